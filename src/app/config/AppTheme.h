@@ -1,0 +1,54 @@
+#pragma once
+
+
+#include <QColor>
+#include <QObject>
+#include <QQmlEngine>
+
+namespace kawero {
+
+// The app's one light theme: white canvas, blue primary family, and the named colours the
+// screens share. There is no dark theme.
+class AppTheme : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QColor canvas READ canvas CONSTANT)
+    Q_PROPERTY(QColor primary READ primary CONSTANT)
+    Q_PROPERTY(QColor background READ background CONSTANT)
+    Q_PROPERTY(QColor cream READ cream CONSTANT)
+    Q_PROPERTY(QColor green200 READ green200 CONSTANT)
+    Q_PROPERTY(QColor accentOrange READ accentOrange CONSTANT)
+    Q_PROPERTY(QColor darkTeal READ darkTeal CONSTANT)
+    Q_PROPERTY(QColor darkGreen READ darkGreen CONSTANT)
+    Q_PROPERTY(QColor textMuted READ textMuted CONSTANT)
+    Q_PROPERTY(QColor noticeSuccess READ noticeSuccess CONSTANT)
+    Q_PROPERTY(QColor noticeSuccessAccent READ noticeSuccessAccent CONSTANT)
+    Q_PROPERTY(QColor noticeWarning READ noticeWarning CONSTANT)
+    Q_PROPERTY(QColor noticeNeutral READ noticeNeutral CONSTANT)
+public:
+    static AppTheme &basic();
+    static AppTheme *create(QQmlEngine *, QJSEngine *);
+
+    QColor canvas() const { return Qt::white; }
+    QColor primary() const { return QColor(0x21, 0x96, 0xF3); }      // blue 500
+    QColor background() const { return QColor(0xF6, 0xF0, 0xE4); }   // light beige of the pages
+    QColor cream() const { return QColor(0xFF, 0xF4, 0xDC); }        // list entries and panels
+    QColor green200() const { return QColor(0xA5, 0xD6, 0xA7); }     // "done" entries
+    QColor accentOrange() const { return QColor(0xDA, 0x90, 0x2A); } // question inputs
+    QColor darkTeal() const { return QColor(0x00, 0x4D, 0x40); }
+    QColor darkGreen() const { return QColor(0x1B, 0x5E, 0x20); }
+    QColor textMuted() const { return QColor(0x75, 0x75, 0x75); }
+    QColor noticeSuccess() const { return QColor(0x43, 0xA0, 0x47); }
+    QColor noticeSuccessAccent() const { return QColor(0x69, 0xF0, 0xAE); }
+    QColor noticeWarning() const { return QColor(0xFB, 0x8C, 0x00); }
+    QColor noticeNeutral() const { return QColor(0x9E, 0x9E, 0x9E); }
+
+    // Black or white, whichever reads better on background.
+    Q_INVOKABLE QColor textOn(const QColor &background) const;
+
+private:
+    AppTheme() = default;
+};
+
+} // namespace kawero

@@ -1,0 +1,102 @@
+#include "app/config/Application.h"
+
+#include "app/config/AppPages.h"
+#include "app/config/MyApp.h"
+#include "app/config/Registry.h"
+#include "app/config/Tour.h"
+#include "app/core/ControllerRegistry.h"
+#include "app/core/DevLog.h"
+#include "app/core/Dialogs.h"
+#include "app/core/Navigator.h"
+#include "app/core/Notices.h"
+#include "data/store/LocalStore.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+namespace kawero {
+
+struct Application::Services {
+    std::unique_ptr<LocalStore> store;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<ControllerRegistry> registry;
+    std::unique_ptr<Navigator> navigator;
+    std::unique_ptr<Notices> notices;
+    std::unique_ptr<Dialogs> dialogs;
+    std::unique_ptr<Registry> qmlRegistry;
+};
+
+Application::Application(Options options)
+    : options_(std::move(options))
+    , services_(std::make_unique<Services>())
+{
+    const QString dataDir = paths::dataDir(options_.dataDir);
+    devlog::install(QDir(dataDir).filePath(QStringLiteral("kawero.log")));
+
+    Services &s = *services_;
+    // The store is open and loaded before anything else runs.
+    s.store = LocalStore::open(dataDir);
+    // The tour moves time itself, so it never waits through the splash.
+    if (options_.tourDir.isEmpty())
+        s.clock = std::make_unique<SystemClock>();
+    else
+        s.clock = std::make_unique<ManualClock>();
+    s.registry = std::make_unique<ControllerRegistry>();
+    s.notices = std::make_unique<Notices>(*s.clock);
+    s.dialogs = std::make_unique<Dialogs>();
+    context_ = AppContext{s.store.get(), s.clock.get(), s.registry.get(), nullptr, s.notices.get(), s.dialogs.get()};
+    s.navigator = std::make_unique<Navigator>(context_, AppPages::routes());
+    context_.navigator = s.navigator.get();
+    s.qmlRegistry = std::make_unique<Registry>(*s.registry);
+}
+
+Application::~Application()
+{
+    // Controllers go before the services they use.
+    services_->registry.reset();
+}
+
+void Application::publish(AppContext &context, Registry &registry)
+{
+    Navigator::publish(context.navigator);
+    Notices::publish(context.notices);
+    Dialogs::publish(context.dialogs);
+    Registry::publish(&registry);
+}
+
+void Application::prepareGui()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/CustomIcons.ttf"));
+}
+
+int Application::run()
+{
+    prepareGui();
+    publish(context_, *services_->qmlRegistry);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    std::unique_ptr<Tour> tour;
+    if (!options_.tourDir.isEmpty())
+        tour = std::make_unique<Tour>(engine, context_, options_.tourDir);
+
+    engine.load(QUrl(QStringLiteral("qrc:/Kawero/app/config/Main.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        devlog::write(QStringLiteral("the main window failed to load"));
+        return 1;
+    }
+    if (tour)
+        tour->start();
+    return QGuiApplication::exec();
+}
+
+} // namespace kawero

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QObject>
+#include <QString>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace kawero {
+
+struct AppContext;
+
+// Tour mode: walks the app through every screen and dialog, saves each as NN-name.png at phone
+// size, then quits; the exit code is not 0 when a screen failed to show or QML warned.
+class Tour : public QObject {
+    Q_OBJECT
+public:
+    Tour(QQmlApplicationEngine &engine, AppContext &context, const QString &outDir);
+
+    void start();
+
+private:
+    QCoro::Task<> run();
+    QCoro::Task<> settle(int ms = 400);
+    // Saves the window as the next picture, after checking that the screen on top is expected.
+    void shot(const QString &name, const QString &expectedScreen);
+    void fail(const QString &why);
+    QQuickWindow *window() const;
+
+    QQmlApplicationEngine &engine_;
+    AppContext &context_;
+    QDir out_;
+    int next_ = 1;
+    int failures_ = 0;
+};
+
+} // namespace kawero

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace kawero {
+
+class Clock;
+class ControllerRegistry;
+class Dialogs;
+class LocalStore;
+class Navigator;
+class Notices;
+
+// The services every controller may need, made once by the composition root.
+struct AppContext {
+    LocalStore *store = nullptr;
+    Clock *clock = nullptr;
+    ControllerRegistry *registry = nullptr;
+    Navigator *navigator = nullptr;
+    Notices *notices = nullptr;
+    Dialogs *dialogs = nullptr;
+};
+
+} // namespace kawero

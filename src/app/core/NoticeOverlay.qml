@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import Kawero
+
+// Draws the notice on screen: floating, rounded, three seconds, swipe sideways to dismiss.
+// It sits on the overlay layer, above screens and dialogs.
+Item {
+    id: overlay
+    readonly property var notice: Notices.current
+    readonly property bool shown: notice.id !== undefined
+    readonly property bool atTop: shown && notice.position === Notices.Top
+
+    parent: Overlay.overlay
+    anchors.fill: parent
+    z: 1000
+
+    Rectangle {
+        id: card
+        objectName: "noticeCard"
+        property real offset: 0
+
+        visible: overlay.shown
+        x: 12 + offset
+        width: overlay.width - 24
+        height: column.implicitHeight + 28
+        y: overlay.atTop ? 12 : overlay.height - height - 24
+        radius: 8
+        color: overlay.shown ? overlay.notice.color : "transparent"
+        opacity: 1 - Math.min(Math.abs(offset) / width, 0.8)
+
+        Column {
+            id: column
+            anchors.verticalCenter: parent.verticalCenter
+            x: 16
+            width: parent.width - 32
+            spacing: 4
+            Label {
+                objectName: "noticeTitle"
+                width: parent.width
+                visible: text.length > 0
+                text: overlay.shown ? overlay.notice.title : ""
+                font.bold: true
+                color: MyApp.theme.textOn(card.color)
+                wrapMode: Text.Wrap
+            }
+            Label {
+                objectName: "noticeMessage"
+                width: parent.width
+                text: overlay.shown ? overlay.notice.message : ""
+                color: MyApp.theme.textOn(card.color)
+                wrapMode: Text.Wrap
+            }
+        }
+
+        DragHandler {
+            target: null
+            yAxis.enabled: false
+            onTranslationChanged: card.offset = translation.x
+            onActiveChanged: {
+                if (!active) {
+                    if (Math.abs(card.offset) > card.width / 3)
+                        Notices.dismiss()
+                    card.offset = 0
+                }
+            }
+        }
+    }
+}

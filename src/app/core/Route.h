@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+#include <vector>
+
+namespace kawero {
+
+struct AppContext;
+
+// A binding registers the controller(s) of a route with the registry when the route is entered.
+using Binding = std::function<void(AppContext &)>;
+
+struct Route {
+    QString name;
+    QUrl screen;
+    QVariantMap properties; // given to the screen when it is made
+    std::vector<Binding> bindings;
+};
+
+} // namespace kawero

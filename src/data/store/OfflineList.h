@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/Json.h"
+
+namespace kawero {
+
+class LocalStore;
+
+// Questionnaire results that could not be sent, kept under "listoffline" until a sync sends
+// them: a list of answer maps, each with the household's "no" under "id", unique by "id", in the
+// order they were first queued.
+namespace offline {
+
+struct QueueResult {
+    int count = 0;         // entries in the list after queueing
+    bool persisted = false; // the list reached the disk before queue() returned
+};
+
+// Replaces the entry with the same "id" at its position, or appends; a missing list (or a value
+// of another shape) starts a new one. Commits to disk before returning.
+QueueResult queue(LocalStore &store, const Json &entry);
+
+// The stored entries, or an empty list when nothing usable is stored.
+Json entries(const LocalStore &store);
+
+} // namespace offline
+} // namespace kawero

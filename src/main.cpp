@@ -1,0 +1,30 @@
+#include "app/config/Application.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KaweroPlugin)
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("kawero"));
+    QGuiApplication::setApplicationName(QStringLiteral("kawero"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("KAWERO"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("KAWERO: fieldwork monitoring for survey officers"));
+    parser.addHelpOption();
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("Folder of the local store and the log."), QStringLiteral("DIR"));
+    const QCommandLineOption tour(QStringLiteral("tour"),
+                                  QStringLiteral("Render every screen to DIR/NN-name.png, then quit."),
+                                  QStringLiteral("DIR"));
+    parser.addOption(dataDir);
+    parser.addOption(tour);
+    parser.process(app);
+
+    kawero::Application application({parser.value(dataDir), parser.value(tour)});
+    return application.run();
+}

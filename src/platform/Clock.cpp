@@ -1,0 +1,55 @@
+#include "platform/Clock.h"
+
+#include <QTimer>
+
+namespace kawero {
+
+QCoro::Task<> Clock::sleep(int ms)
+{
+    struct Awaiter {
+        Clock *clock;
+        int ms;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h)
+        {
+            clock->singleShot(ms, clock, [h] { h.resume(); });
+        }
+        void await_resume() const noexcept {}
+    };
+    co_await Awaiter{this, ms};
+}
+
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+void SystemClock::singleShot(int ms, QObject *context, std::function<void()> fn)
+{
+    QTimer::singleShot(ms, context, std::move(fn));
+}
+
+ManualClock::ManualClock(QDateTime start, QObject *parent)
+    : Clock(parent)
+    , now_(std::move(start))
+{
+}
+
+void ManualClock::singleShot(int ms, QObject *context, std::function<void()> fn)
+{
+    timers_.emplace(now_.addMSecs(ms), Timer{context, std::move(fn)});
+}
+
+void ManualClock::advance(qint64 ms)
+{
+    const QDateTime target = now_.addMSecs(ms);
+    while (!timers_.empty() && timers_.begin()->first <= target) {
+        auto node = timers_.extract(timers_.begin());
+        now_ = node.key();
+        if (node.mapped().context)
+            node.mapped().fn();
+    }
+    now_ = target;
+}
+
+} // namespace kawero
