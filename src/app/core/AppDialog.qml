@@ -16,6 +16,7 @@ Dialog {
     title: spec.title || ""
     closePolicy: spec.dismissible === false ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
 
+    // The content component gives its own size (implicitWidth/implicitHeight).
     contentItem: Loader {
         objectName: "dialogContent"
         sourceComponent: dialog.spec.content || null

@@ -13,27 +13,28 @@ Page {
     ListView {
         id: pages
         objectName: "dashboardPages"
+        // The page whose larger part is in view: what a swipe or the tap animation has reached.
+        readonly property int pageInView: width > 0 ? Math.round((contentX - originX) / width) : 0
+
         anchors.fill: parent
         orientation: ListView.Horizontal
         snapMode: ListView.SnapOneItem
-        highlightRangeMode: ListView.StrictlyEnforceRange
         boundsBehavior: Flickable.StopAtBounds
         // Pages out of view are discarded, as on the phone.
         cacheBuffer: 0
         clip: true
         model: root.controller.pages
-        currentIndex: root.controller.currentIndex
-        highlightMoveDuration: 0
 
         delegate: Loader {
             required property var modelData
-            required property int index
             width: pages.width
             height: pages.height
             source: modelData.screen
         }
 
-        onCurrentIndexChanged: root.controller.onChangedPage(currentIndex)
+        onPageInViewChanged: root.controller.onChangedPage(pageInView)
+        // The page shown is remembered across rebuilds of the screen.
+        Component.onCompleted: positionViewAtIndex(root.controller.currentIndex, ListView.Beginning)
     }
 
     NumberAnimation {
@@ -50,7 +51,7 @@ Page {
         function onPageRequested(index) {
             pageAnimation.stop()
             pageAnimation.from = pages.contentX
-            pageAnimation.to = index * pages.width + pages.originX
+            pageAnimation.to = pages.originX + index * pages.width
             pageAnimation.start()
         }
     }

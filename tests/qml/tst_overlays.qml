@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Qt.labs.lottieqt
+import Kawero
+import KaweroTest
+
+// Test cases are invisible; what they make lives in the visible root.
+Item {
+    id: root
+    width: 412
+    height: 915
+
+    TestCase {
+        name: "Overlays"
+        when: windowShown
+
+        Component {
+            id: animation
+            LottieAnimation {
+                objectName: "successAnimation"
+                source: "qrc:/assets/animasi/success.json"
+                implicitHeight: 240
+                autoPlay: true
+            }
+        }
+
+        function test_noticeShowsForThreeSeconds() {
+            const overlay = createTemporaryObject(Qt.createComponent("qrc:/Kawero/app/core/NoticeOverlay.qml"), root)
+            const card = findChild(overlay, "noticeCard")
+            verify(!card.visible)
+            Notices.show("Berhasil", MyApp.theme.noticeSuccess, "Status Pengiriman")
+            verify(card.visible)
+            compare(findChild(overlay, "noticeMessage").text, "Berhasil")
+            compare(findChild(overlay, "noticeTitle").text, "Status Pengiriman")
+            compare(card.color, MyApp.theme.noticeSuccess)
+            verify(card.y > root.height / 2) // bottom of the screen
+            TestControls.advance(3000)
+            verify(!card.visible)
+        }
+
+        function test_noticeSwipedAway() {
+            const overlay = createTemporaryObject(Qt.createComponent("qrc:/Kawero/app/core/NoticeOverlay.qml"), root)
+            Notices.show("Refresh ulang ki", MyApp.theme.noticeNeutral)
+            const card = findChild(overlay, "noticeCard")
+            verify(card.visible)
+            mouseDrag(card, 20, card.height / 2, card.width * 0.8, 0)
+            tryVerify(() => !card.visible)
+            verify(!Notices.showing)
+        }
+
+        function test_dialogWithAnimationAndOneButton() {
+            const host = createTemporaryObject(Qt.createComponent("qrc:/Kawero/app/core/DialogHost.qml"), root,
+                                               { width: 412, height: 915 })
+            Dialogs.open({ title: "Update Kuesioner", content: animation,
+                           buttons: [{ text: "Siap", color: MyApp.theme.darkGreen }] })
+            compare(Dialogs.openCount, 1)
+            const dialog = host.openDialogs[0]
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Update Kuesioner")
+            const lottie = dialog.contentItem.item
+            tryCompare(lottie, "status", LottieAnimation.Ready)
+            compare(lottie.height, 240)
+            const button = findChild(dialog.footer, "dialogButton0")
+            compare(button.text, "Siap")
+            mouseClick(button)
+            tryCompare(Dialogs, "openCount", 0)
+        }
+
+        function test_controllersCloseDialogs() {
+            createTemporaryObject(Qt.createComponent("qrc:/Kawero/app/core/DialogHost.qml"), root,
+                                  { width: 412, height: 915 })
+            for (const title of ["one", "two", "three"])
+                Dialogs.open({ title: title, buttons: [{ text: "OK" }] })
+            compare(Dialogs.openCount, 3)
+            Dialogs.closeTop()
+            tryCompare(Dialogs, "openCount", 2)
+            Dialogs.closeAll()
+            tryCompare(Dialogs, "openCount", 0)
+        }
+    }
+}

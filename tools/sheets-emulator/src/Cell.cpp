@@ -1,0 +1,207 @@
+#include "Cell.h"
+
+#include "Formula.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <stdexcept>
+
+namespace sheetsemu {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Integral doubles travel as JSON integers (7301, not 7301.0), as the service writes them.
+Json numberJson(double value)
+{
+    if (std::trunc(value) == value && std::fabs(value) < 9007199254740992.0)
+        return Json(static_cast<std::int64_t>(value));
+    return Json(value);
+}
+
+std::string trimmed(const std::string &text)
+{
+    const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    const auto begin = std::find_if(text.begin(), text.end(), notSpace);
+    const auto end = std::find_if(text.rbegin(), text.rend(), notSpace).base();
+    return begin < end ? std::string(begin, end) : std::string();
+}
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// Text a person typed that the service reads as a number: sign, digits (grouped by thousands
+// with "," or not), fraction, exponent.
+std::optional<double> typedNumber(const std::string &text)
+{
+    static const std::regex pattern(R"(^[+-]?(\d{1,3}(,\d{3})+|\d*)(\.\d*)?([eE][+-]?\d+)?$)");
+    std::string candidate = trimmed(text);
+    if (!std::regex_match(candidate, pattern) || !std::any_of(candidate.begin(), candidate.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        }))
+        return std::nullopt;
+    const auto mantissaEnd = candidate.find_first_of("eE");
+    if (std::none_of(candidate.begin(),
+                     mantissaEnd == std::string::npos ? candidate.end() : candidate.begin() + long(mantissaEnd),
+                     [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    candidate.erase(std::remove(candidate.begin(), candidate.end(), ','), candidate.end());
+    if (candidate.front() == '+')
+        candidate.erase(0, 1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(candidate.data(), candidate.data() + candidate.size(), value);
+    if (error != std::errc() || end != candidate.data() + candidate.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value == 0.0 ? 0.0 : value;
+}
+
+Cell typedValue(const std::string &text)
+{
+    if (text.empty())
+        return std::monostate{};
+    if (text.front() == '\'') {
+        if (text.size() == 1)
+            return std::monostate{};
+        return text.substr(1);
+    }
+    if (text.front() == '=')
+        return Formula{text};
+    if (const auto number = typedNumber(text))
+        return *number;
+    const std::string word = lowered(trimmed(text));
+    if (word == "true")
+        return true;
+    if (word == "false")
+        return false;
+    return text;
+}
+
+Json renderNumber(double value, ValueRender render)
+{
+    if (render == ValueRender::Formatted)
+        return formatNumber(value);
+    return numberJson(value);
+}
+
+} // namespace
+
+Cell cellFromFile(const Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::null: return std::monostate{};
+    case Json::value_t::boolean: return value.get<bool>();
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: return value.get<double>();
+    case Json::value_t::string: return value.get<std::string>();
+    case Json::value_t::object:
+        if (value.size() == 1 && value.contains("formula") && value["formula"].is_string()) {
+            const auto text = value["formula"].get<std::string>();
+            if (!text.empty() && text.front() == '=')
+                return Formula{text};
+        }
+        break;
+    default: break;
+    }
+    throw std::invalid_argument("a cell is a string, number, boolean, null or {\"formula\": \"=...\"}");
+}
+
+Json cellToFile(const Cell &cell)
+{
+    return std::visit(
+        [](const auto &v) -> Json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return nullptr;
+            else if constexpr (std::is_same_v<T, double>)
+                return numberJson(v);
+            else if constexpr (std::is_same_v<T, Formula>)
+                return Json{{"formula", v.text}};
+            else
+                return v;
+        },
+        cell);
+}
+
+std::optional<Cell> cellFromInput(const Json &value, ValueInput input)
+{
+    switch (value.type()) {
+    case Json::value_t::null: return std::nullopt;
+    case Json::value_t::boolean: return Cell(value.get<bool>());
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: return Cell(value.get<double>());
+    case Json::value_t::string: {
+        const auto text = value.get<std::string>();
+        if (input == ValueInput::UserEntered)
+            return typedValue(text);
+        return text.empty() ? Cell(std::monostate{}) : Cell(text);
+    }
+    default: throw std::invalid_argument(value.is_array() ? "list_value" : "struct_value");
+    }
+}
+
+Json renderCell(const Cell &cell, ValueRender render)
+{
+    return std::visit(
+        [render](const auto &v) -> Json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return "";
+            } else if constexpr (std::is_same_v<T, double>) {
+                return renderNumber(v, render);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                if (render == ValueRender::Formatted)
+                    return v ? "TRUE" : "FALSE";
+                return v;
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return v;
+            } else {
+                if (render == ValueRender::Formula)
+                    return v.text;
+                const FormulaValue result = evaluateFormula(v.text);
+                if (const double *number = std::get_if<double>(&result))
+                    return renderNumber(*number, render);
+                return std::get<std::string>(result);
+            }
+        },
+        cell);
+}
+
+std::string formatNumber(double value)
+{
+    if (value == 0.0)
+        return "0";
+    const double magnitude = std::fabs(value);
+    char buffer[64];
+    if (magnitude >= 1e15 || magnitude < 1e-10) {
+        std::snprintf(buffer, sizeof buffer, "%.5E", value);
+        std::string text(buffer);
+        const auto e = text.find('E');
+        std::string mantissa = text.substr(0, e);
+        std::string exponent = text.substr(e + 1);
+        mantissa.erase(mantissa.find_last_not_of('0') + 1);
+        if (mantissa.back() == '.')
+            mantissa.pop_back();
+        const char sign = exponent.front();
+        exponent.erase(0, exponent.find_first_not_of("+-0"));
+        if (exponent.size() < 2)
+            exponent.insert(0, 2 - exponent.size(), '0');
+        return mantissa + "E" + sign + exponent;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.10f", value);
+    std::string text(buffer);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return text == "-0" ? "0" : text;
+}
+
+} // namespace sheetsemu
