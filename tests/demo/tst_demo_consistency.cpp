@@ -32,7 +32,8 @@ namespace {
 
 bool matches(const std::string &text, const char *pattern)
 {
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(QString::fromStdString(text)).hasMatch();
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(pattern));
+    return whole.match(QString::fromStdString(text)).hasMatch();
 }
 
 struct OfficerRow {
@@ -187,7 +188,8 @@ void DemoConsistencyTest::cellsHaveSpreadsheetTypes()
         if (sampel.text(r, "sPencacahan") != "Sudah")
             continue;
         QVERIFY(matches(sampel.text(r, "tglCacah"), "\\d\\d-\\d\\d-20\\d\\d"));
-        QVERIFY(matches(sampel.text(r, "jamKunjungan"), "\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d(,\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d)*"));
+        const char *visit = "\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d";
+        QVERIFY(matches(sampel.text(r, "jamKunjungan"), (std::string(visit) + "(," + visit + ")*").c_str()));
         const QStringList position = QString::fromStdString(sampel.text(r, "koordinat")).split(", ");
         QCOMPARE(position.size(), 2);
         const double lat = position[0].toDouble(), lon = position[1].toDouble();

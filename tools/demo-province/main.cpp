@@ -49,7 +49,8 @@ int main(int argc, char **argv)
         bool ok = false;
         options.seed = parser.value(seed).toULongLong(&ok);
         if (!ok)
-            return fail("--seed wants a whole number from 0 to " + QString::number(std::numeric_limits<quint64>::max()));
+            return fail("--seed wants a whole number from 0 to "
+                        + QString::number(std::numeric_limits<quint64>::max()));
     }
     if (parser.isSet(households)) {
         bool ok = false;

@@ -13,8 +13,8 @@ namespace demo {
 
 // The eighteen yes/no characteristics of a household, in their column order.
 inline constexpr std::array<const char *, 18> traitKeys = {
-    "balita", "wanitaSubur", "supir",   "berobat", "obatSendiri", "internet", "tabungan", "sekolah", "hp",
-    "pegawai", "berusaha",   "merokok", "bermotor", "ledeng",     "bansos",   "lpg",      "kb",      "asuransi"};
+    "balita", "wanitaSubur", "supir", "berobat", "obatSendiri", "internet", "tabungan", "sekolah", "hp",
+    "pegawai", "berusaha", "merokok", "bermotor", "ledeng", "bansos", "lpg", "kb", "asuransi"};
 
 // Index of a characteristic in traitKeys.
 enum Trait { Balita, WanitaSubur, Supir, Berobat, ObatSendiri, Internet, Tabungan, Sekolah, Hp,
