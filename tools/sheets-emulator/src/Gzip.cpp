@@ -1,5 +1,7 @@
 #include "Gzip.h"
 
+#include <QList>
+
 #include <zlib.h>
 
 namespace sheetsemu {

@@ -63,10 +63,12 @@ bool grantAllows(const AccessGrant &grant, bool write)
 {
     if (grant.scopes.isEmpty())
         return true;
-    QStringList accepted = {kScopePrefix + u"spreadsheets", kScopePrefix + u"drive",
-                            kScopePrefix + u"drive.file"};
-    if (!write)
-        accepted << kScopePrefix + u"spreadsheets.readonly" << kScopePrefix + u"drive.readonly";
+    QStringList accepted = {kScopePrefix + QStringLiteral("spreadsheets"), kScopePrefix + QStringLiteral("drive"),
+                            kScopePrefix + QStringLiteral("drive.file")};
+    if (!write) {
+        accepted << kScopePrefix + QStringLiteral("spreadsheets.readonly")
+                 << kScopePrefix + QStringLiteral("drive.readonly");
+    }
     for (const QString &scope : grant.scopes) {
         if (accepted.contains(scope))
             return true;

@@ -198,13 +198,19 @@ Workbook Workbook::fromJson(const Json &document)
     if (!document.is_object())
         invalid("the workbook must be a JSON object");
     Workbook workbook;
-    for (const auto &[email, account] : document.value("accounts", Json::object()).items()) {
-        const QByteArray pem = QByteArray::fromStdString(account.value("public_key", std::string()));
+    const Json accounts = document.value("accounts", Json::object());
+    const Json spreadsheets = document.value("spreadsheets", Json::object());
+    if (!accounts.is_object() || !spreadsheets.is_object())
+        invalid("accounts and spreadsheets must be objects");
+    for (const auto &[email, account] : accounts.items()) {
+        if (!account.is_object() || !account.contains("public_key") || !account.at("public_key").is_string())
+            invalid("account " + email + ": public_key is required");
+        const QByteArray pem = QByteArray::fromStdString(account.at("public_key").get<std::string>());
         if (!isPublicKeyPem(pem))
             invalid("account " + email + ": public_key is not a PEM public key");
         workbook.accounts[QString::fromStdString(email)] = pem;
     }
-    for (const auto &[id, value] : document.value("spreadsheets", Json::object()).items()) {
+    for (const auto &[id, value] : spreadsheets.items()) {
         const QString spreadsheetId = QString::fromStdString(id);
         workbook.spreadsheets[spreadsheetId] = spreadsheetFromJson(spreadsheetId, value);
     }

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// make-account --data FILE --email EMAIL --out KEY.json [--spreadsheet ID]
+int runMakeAccount(const QStringList &arguments);
