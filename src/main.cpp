@@ -21,10 +21,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption tour(QStringLiteral("tour"),
                                   QStringLiteral("Render every screen to DIR/NN-name.png, then quit."),
                                   QStringLiteral("DIR"));
+    const QCommandLineOption settings(QStringLiteral("settings"),
+                                      QStringLiteral("Settings file (spreadsheet and service accounts)."),
+                                      QStringLiteral("FILE"));
     parser.addOption(dataDir);
     parser.addOption(tour);
+    parser.addOption(settings);
     parser.process(app);
 
-    kawero::Application application({parser.value(dataDir), parser.value(tour)});
+    kawero::Application application({parser.value(dataDir), parser.value(tour), parser.value(settings)});
     return application.run();
 }

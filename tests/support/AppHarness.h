@@ -25,7 +25,7 @@ struct AppHarness {
     ControllerRegistry registry;
     Notices notices{clock};
     Dialogs dialogs;
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, nullptr};
     Navigator navigator{context, AppPages::routes()};
     Registry qmlRegistry{registry};
 

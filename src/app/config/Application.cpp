@@ -9,6 +9,7 @@
 #include "app/core/Dialogs.h"
 #include "app/core/Navigator.h"
 #include "app/core/Notices.h"
+#include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -29,6 +30,7 @@ struct Application::Services {
     std::unique_ptr<Navigator> navigator;
     std::unique_ptr<Notices> notices;
     std::unique_ptr<Dialogs> dialogs;
+    std::unique_ptr<SheetsGateway> sheets;
     std::unique_ptr<Registry> qmlRegistry;
 };
 
@@ -50,7 +52,10 @@ Application::Application(Options options)
     s.registry = std::make_unique<ControllerRegistry>();
     s.notices = std::make_unique<Notices>(*s.clock);
     s.dialogs = std::make_unique<Dialogs>();
-    context_ = AppContext{s.store.get(), s.clock.get(), s.registry.get(), nullptr, s.notices.get(), s.dialogs.get()};
+    s.sheets = std::make_unique<SheetsGateway>(Settings::load(options_.settingsFile), *s.clock);
+    context_ = AppContext{s.store.get(),   s.clock.get(),   s.registry.get(),
+                          nullptr,         s.notices.get(), s.dialogs.get(),
+                          s.sheets.get()};
     s.navigator = std::make_unique<Navigator>(context_, AppPages::routes());
     context_.navigator = s.navigator.get();
     s.qmlRegistry = std::make_unique<Registry>(*s.registry);

@@ -17,8 +17,9 @@ class Registry;
 class Application {
 public:
     struct Options {
-        QString dataDir;  // --data-dir; empty: the platform's app data folder
-        QString tourDir;  // --tour: render every screen to PNG files there, then quit
+        QString dataDir;      // --data-dir; empty: the platform's app data folder
+        QString tourDir;      // --tour: render every screen to PNG files there, then quit
+        QString settingsFile; // --settings; empty: KAWERO_SETTINGS, then the config folder
     };
 
     explicit Application(Options options);

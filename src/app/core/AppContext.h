@@ -8,6 +8,7 @@ class Dialogs;
 class LocalStore;
 class Navigator;
 class Notices;
+class SheetsGateway;
 
 // The services every controller may need, made once by the composition root.
 struct AppContext {
@@ -17,6 +18,7 @@ struct AppContext {
     Navigator *navigator = nullptr;
     Notices *notices = nullptr;
     Dialogs *dialogs = nullptr;
+    SheetsGateway *sheets = nullptr;
 };
 
 } // namespace kawero

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include <QString>
+
+namespace kawero {
+
+// A failed spreadsheet operation. The text carries the service's own message where there is one;
+// it never carries a key or a token.
+class SheetsError : public std::runtime_error {
+public:
+    explicit SheetsError(const QString &message, int httpStatus = 0)
+        : std::runtime_error(message.toStdString())
+        , httpStatus_(httpStatus)
+    {
+    }
+
+    QString message() const { return QString::fromStdString(what()); }
+    // The HTTP status of the service's answer; 0 when there was none.
+    int httpStatus() const { return httpStatus_; }
+
+private:
+    int httpStatus_;
+};
+
+} // namespace kawero

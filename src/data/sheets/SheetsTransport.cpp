@@ -1,0 +1,174 @@
+#include "data/sheets/SheetsTransport.h"
+
+#include "data/sheets/ServiceAccount.h"
+#include "data/sheets/Settings.h"
+#include "data/sheets/SheetsError.h"
+#include "platform/Clock.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <memory>
+
+namespace kawero {
+
+namespace {
+
+bool isTransient(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: // the transfer timeout
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The service's own words for a failure: its error message, a token error's description, or
+// the start of whatever it sent.
+QString serviceMessage(int status, const QByteArray &body)
+{
+    const Json json = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    if (json.is_object() && json.contains("error")) {
+        const Json &error = json["error"];
+        if (error.is_object() && error.contains("message") && error["message"].is_string())
+            return toQString(error["message"].get<std::string>());
+        if (error.is_string()) {
+            QString text = toQString(error.get<std::string>());
+            if (json.contains("error_description") && json["error_description"].is_string())
+                text += QStringLiteral(": ") + toQString(json["error_description"].get<std::string>());
+            return text;
+        }
+    }
+    const QString text = QString::fromUtf8(body.left(300)).trimmed();
+    return text.isEmpty() ? QStringLiteral("HTTP %1").arg(status) : text;
+}
+
+} // namespace
+
+SheetsTransport::SheetsTransport(Clock &clock, TransportOptions options, QObject *parent)
+    : QObject(parent)
+    , clock_(clock)
+    , options_(options)
+{
+}
+
+int SheetsTransport::backoffMs(int attempt, int retryAfterSecs) const
+{
+    const int base = options_.backoffBaseMs << (attempt - 1);
+    const int jitter = base > 0 ? int(QRandomGenerator::global()->bounded(base)) : 0;
+    return std::min(options_.backoffCapMs, std::max(base + jitter, retryAfterSecs * 1000));
+}
+
+QCoro::Task<Json> SheetsTransport::request(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body,
+                                           QByteArray contentType)
+{
+    if (!bearer.isEmpty() && !Settings::isSafeEndpoint(url))
+        throw SheetsError(QStringLiteral("refusing to send credentials to %1 without https").arg(url.host()));
+
+    for (int attempt = 1;; ++attempt) {
+        QNetworkRequest req(url);
+        req.setTransferTimeout(options_.transferTimeoutMs);
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        req.setRawHeader("Accept", "application/json");
+        req.setRawHeader("User-Agent", "kawero/1.0");
+        if (!bearer.isEmpty())
+            req.setRawHeader("Authorization", "Bearer " + bearer);
+        if (!body.isEmpty())
+            req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+
+        // Deleted later: the coroutine resumes inside the reply's own finished signal.
+        const auto later = [](QNetworkReply *r) { r->deleteLater(); };
+        std::unique_ptr<QNetworkReply, decltype(later)> reply(network_.sendCustomRequest(req, verb, body), later);
+        co_await reply.get();
+
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray answer = reply->readAll();
+        const bool retryable = status == 429 || status >= 500 || (status == 0 && isTransient(reply->error()));
+        if (retryable && attempt < options_.maxTries) {
+            const int retryAfter = reply->rawHeader("Retry-After").toInt();
+            co_await clock_.sleep(backoffMs(attempt, std::min(retryAfter, 30)));
+            continue;
+        }
+        if (status == 0) {
+            if (reply->error() == QNetworkReply::OperationCanceledError)
+                throw SheetsError(QStringLiteral("no answer from %1 within %2 s")
+                                      .arg(url.host())
+                                      .arg(options_.transferTimeoutMs / 1000.0));
+            throw SheetsError(reply->errorString());
+        }
+        if (status < 200 || status >= 300)
+            throw SheetsError(serviceMessage(status, answer), status);
+
+        Json json = Json::parse(answer.constData(), answer.constData() + answer.size(), nullptr, false);
+        // A network error after the status line (a cut connection) leaves a partial body.
+        if (json.is_discarded() || !json.is_object() || reply->error() != QNetworkReply::NoError)
+            throw SheetsError(QStringLiteral("the spreadsheet service sent an unreadable answer (HTTP %1, %2 bytes)")
+                                  .arg(status)
+                                  .arg(answer.size()),
+                              status);
+        co_return json;
+    }
+}
+
+QCoro::Task<QByteArray> SheetsTransport::accessToken(const ServiceAccount &account, QUrl tokenEndpoint)
+{
+    const QString email = account.clientEmail();
+    // One exchange per account at a time: others wait for it and share its token.
+    while (tokens_[email].exchanging)
+        co_await qCoro(this, &SheetsTransport::tokenSettled);
+
+    Token &held = tokens_[email];
+    const QDateTime now = clock_.now();
+    if (!held.value.isEmpty() && now.secsTo(held.expires) > kTokenMarginSecs)
+        co_return held.value;
+
+    if (!Settings::isSafeEndpoint(tokenEndpoint))
+        throw SheetsError(QStringLiteral("refusing to exchange the token of %1 without https").arg(email));
+
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("urn:ietf:params:oauth:grant-type:jwt-bearer"));
+    form.addQueryItem(QStringLiteral("assertion"), QString::fromLatin1(account.signAssertion(now)));
+
+    held.exchanging = true;
+    Json answer;
+    try {
+        answer = co_await request(QByteArrayLiteral("POST"), tokenEndpoint, {}, form.toString(QUrl::FullyEncoded).toLatin1(),
+                                  QByteArrayLiteral("application/x-www-form-urlencoded"));
+    } catch (const SheetsError &e) {
+        tokens_[email].exchanging = false;
+        emit tokenSettled(email);
+        throw SheetsError(QStringLiteral("token exchange for %1 failed: %2").arg(email, e.message()), e.httpStatus());
+    }
+    Token &token = tokens_[email];
+    token.exchanging = false;
+    const auto value = answer.find("access_token");
+    if (value == answer.end() || !value->is_string() || value->get_ref<const std::string &>().empty()) {
+        emit tokenSettled(email);
+        throw SheetsError(QStringLiteral("token exchange for %1 gave no access token").arg(email));
+    }
+    const auto expiresIn = answer.find("expires_in");
+    const int lifetime = expiresIn != answer.end() && expiresIn->is_number_integer() ? expiresIn->get<int>() : 3600;
+    token.value = QByteArray::fromStdString(value->get<std::string>());
+    token.expires = now.addSecs(lifetime);
+    emit tokenSettled(email);
+    co_return token.value;
+}
+
+void SheetsTransport::forgetToken(const ServiceAccount &account)
+{
+    tokens_[account.clientEmail()].value.clear();
+}
+
+} // namespace kawero

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "data/Json.h"
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <map>
+
+namespace kawero {
+
+class Clock;
+class ServiceAccount;
+
+// Limits of every exchange with the spreadsheet service.
+struct TransportOptions {
+    int transferTimeoutMs = 20000; // no byte for this long ends the attempt
+    int maxTries = 3;              // 429, 5xx and dropped connections are tried again
+    int backoffBaseMs = 500;       // first wait; doubles each time, plus jitter
+    int backoffCapMs = 8000;
+};
+
+// HTTP to the service: JSON in and out, gzip on the wire, bounded retries with backoff, a
+// transfer timeout on every request, and the access tokens of the service accounts, kept per
+// account until shortly before they expire.
+class SheetsTransport : public QObject {
+    Q_OBJECT
+public:
+    SheetsTransport(Clock &clock, TransportOptions options = {}, QObject *parent = nullptr);
+
+    // Sends one request and returns the answer's JSON. Throws SheetsError carrying the service's
+    // message for an error answer, or the network's for no answer. bearer is only ever sent over
+    // https or to this machine.
+    QCoro::Task<Json> request(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body = {},
+                              QByteArray contentType = "application/json");
+
+    // A valid access token of account, exchanged at tokenEndpoint when none is held.
+    QCoro::Task<QByteArray> accessToken(const ServiceAccount &account, QUrl tokenEndpoint);
+    // The service refused the token: the next call exchanges a new one.
+    void forgetToken(const ServiceAccount &account);
+
+    // Renew a token this long before it expires.
+    static constexpr int kTokenMarginSecs = 120;
+
+signals:
+    void tokenSettled(const QString &clientEmail);
+
+private:
+    struct Token {
+        QByteArray value;
+        QDateTime expires;
+        bool exchanging = false;
+    };
+
+    int backoffMs(int attempt, int retryAfterSecs) const;
+
+    Clock &clock_;
+    TransportOptions options_;
+    QNetworkAccessManager network_;
+    std::map<QString, Token> tokens_;
+};
+
+} // namespace kawero
