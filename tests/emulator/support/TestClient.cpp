@@ -7,6 +7,8 @@
 
 namespace emutest {
 
+TestClient::TestClient(QUrl base) : base_(std::move(base)), manager_(std::make_unique<QNetworkAccessManager>()) {}
+
 QByteArray Reply::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {
@@ -41,7 +43,7 @@ Reply TestClient::send(const QByteArray &method, const QByteArray &pathAndQuery,
 
     QBuffer *payload = new QBuffer;
     payload->setData(body);
-    QNetworkReply *reply = manager_.sendCustomRequest(request, method, payload);
+    QNetworkReply *reply = manager_->sendCustomRequest(request, method, payload);
     payload->setParent(reply);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -55,7 +57,8 @@ Reply TestClient::send(const QByteArray &method, const QByteArray &pathAndQuery,
     Reply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.error = reply->error();
-    result.body = reply->readAll();
+    if (reply->isOpen())
+        result.body = reply->readAll();
     for (const auto &pair : reply->rawHeaderPairs())
         result.headers.append({pair.first, pair.second});
     reply->deleteLater();

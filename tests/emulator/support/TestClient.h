@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <utility>
 
 namespace emutest {
@@ -31,7 +32,7 @@ struct Reply
 class TestClient
 {
 public:
-    explicit TestClient(QUrl base) : base_(std::move(base)) {}
+    explicit TestClient(QUrl base);
 
     void setBearer(const QByteArray &token) { bearer_ = token; }
     // Client-side timeout for each request; 0 leaves Qt's default.
@@ -48,7 +49,7 @@ private:
     QUrl base_;
     QByteArray bearer_;
     int timeoutMs_ = 0;
-    QNetworkAccessManager manager_;
+    std::unique_ptr<QNetworkAccessManager> manager_;
 };
 
 } // namespace emutest

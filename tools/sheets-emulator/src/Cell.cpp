@@ -100,7 +100,10 @@ Cell cellFromFile(const Json &value)
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float: return value.get<double>();
-    case Json::value_t::string: return value.get<std::string>();
+    case Json::value_t::string:
+        if (value.get_ref<const std::string &>().empty())
+            return std::monostate{};
+        return value.get<std::string>();
     case Json::value_t::object:
         if (value.size() == 1 && value.contains("formula") && value["formula"].is_string()) {
             const auto text = value["formula"].get<std::string>();
@@ -196,7 +199,9 @@ std::string formatNumber(double value)
             exponent.insert(0, 2 - exponent.size(), '0');
         return mantissa + "E" + sign + exponent;
     }
-    std::snprintf(buffer, sizeof buffer, "%.10f", value);
+    // Fifteen significant digits at most, and ten decimals at most.
+    const int decimals = std::clamp(14 - int(std::floor(std::log10(magnitude))), 0, 10);
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     std::string text(buffer);
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.')

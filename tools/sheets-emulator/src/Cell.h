@@ -19,7 +19,7 @@ using Cell = std::variant<std::monostate, double, bool, std::string, Formula>;
 
 inline bool isEmpty(const Cell &cell) { return std::holds_alternative<std::monostate>(cell); }
 
-// The workbook file's cell form: null, number, boolean, string, or {"formula": "=..."}.
+// The workbook file's cell form: null (or ""), number, boolean, string, or {"formula": "=..."}.
 // Throws std::invalid_argument for anything else.
 Cell cellFromFile(const nlohmann::ordered_json &value);
 nlohmann::ordered_json cellToFile(const Cell &cell);
