@@ -35,8 +35,6 @@ struct GridRect
     int columns() const { return right - left + 1; }
 };
 
-constexpr int kMaxColumns = 18278; // ZZZ
-
 // Splits and parses; a text that is neither a plain title nor "title!cells" nor cells gives
 // nullopt. A plain text may be a sheet title or cells of the first sheet: the caller decides.
 std::optional<A1Range> parseA1(const QString &text);
