@@ -88,6 +88,8 @@ Spreadsheet::Spreadsheet(std::shared_ptr<Session> session)
 std::vector<WorksheetInfo> Spreadsheet::worksheets() const
 {
     std::vector<WorksheetInfo> out;
+    if (!session_)
+        return out;
     for (const auto &sheet : session_->sheets)
         out.push_back(*sheet);
     return out;
@@ -95,6 +97,8 @@ std::vector<WorksheetInfo> Spreadsheet::worksheets() const
 
 std::optional<Worksheet> Spreadsheet::findWorksheet(const QString &title) const
 {
+    if (!session_)
+        return std::nullopt;
     for (const auto &sheet : session_->sheets)
         if (sheet->title == title)
             return Worksheet(session_, sheet);
@@ -107,7 +111,7 @@ Worksheet::Worksheet(std::shared_ptr<Spreadsheet::Session> session, std::shared_
 {
 }
 
-QCoro::Task<std::optional<Json>> Worksheet::readRows()
+QCoro::Task<std::optional<Json>> Worksheet::readRows() const
 {
     auto session = session_;
     const QUrl url = session->url(Spreadsheet::Session::rangePath(a1::quotedTitle(info_->title)),
@@ -135,7 +139,7 @@ QCoro::Task<std::optional<Json>> Worksheet::readRows()
     co_return rows;
 }
 
-QCoro::Task<bool> Worksheet::writeRowByKey(QString key, Json values)
+QCoro::Task<bool> Worksheet::writeRowByKey(QString key, Json values) const
 {
     if (key.isEmpty())
         throw SheetsError(QStringLiteral("the row key is empty"));

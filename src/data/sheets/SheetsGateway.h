@@ -29,6 +29,7 @@ struct WorksheetInfo {
 // One opened spreadsheet, reached with one service account.
 class Spreadsheet {
 public:
+    Spreadsheet() = default; // no spreadsheet: what an operation holds before it opens one
     std::vector<WorksheetInfo> worksheets() const;
     // The first worksheet whose title is exactly title, or none.
     std::optional<Worksheet> findWorksheet(const QString &title) const;
@@ -50,14 +51,14 @@ public:
     // cell text ("" where the row is shorter; cells right of the header dropped). None when the
     // worksheet has fewer than two rows; an empty list when its first row is empty.
     // One request. Throws SheetsError.
-    QCoro::Task<std::optional<Json>> readRows();
+    QCoro::Task<std::optional<Json>> readRows() const;
 
     // Writes values (header text -> value) into the row whose column A holds key, from column B to
     // the header's end; a header the map lacks keeps its cell. A new key goes into column A of
     // the row below the last one in use. False when the worksheet or its header row is empty.
     // Two requests for a key that exists. Throws SheetsError for an empty key or map, a key equal
     // to the header of column A, or a failed request.
-    QCoro::Task<bool> writeRowByKey(QString key, Json values);
+    QCoro::Task<bool> writeRowByKey(QString key, Json values) const;
 
 private:
     friend class Spreadsheet;

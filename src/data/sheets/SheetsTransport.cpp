@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QUrlQuery>
@@ -94,11 +95,11 @@ QCoro::Task<Json> SheetsTransport::request(QByteArray verb, QUrl url, QByteArray
         co_await reply.get();
 
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray answer = reply->readAll();
+        const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
         const bool retryable = status == 429 || status >= 500 || (status == 0 && isTransient(reply->error()));
         if (retryable && attempt < options_.maxTries) {
             const int retryAfter = reply->rawHeader("Retry-After").toInt();
-            co_await clock_.sleep(backoffMs(attempt, std::min(retryAfter, 30)));
+            co_await QCoro::sleepFor(std::chrono::milliseconds(backoffMs(attempt, std::min(retryAfter, 30))));
             continue;
         }
         if (status == 0) {
@@ -131,8 +132,9 @@ QCoro::Task<QByteArray> SheetsTransport::accessToken(const ServiceAccount &accou
 
     Token &held = tokens_[email];
     const QDateTime now = clock_.now();
+    // Returned as copies: co_return of a named member would move the cached token away.
     if (!held.value.isEmpty() && now.secsTo(held.expires) > kTokenMarginSecs)
-        co_return held.value;
+        co_return QByteArray(held.value);
 
     if (!Settings::isSafeEndpoint(tokenEndpoint))
         throw SheetsError(QStringLiteral("refusing to exchange the token of %1 without https").arg(email));
@@ -163,7 +165,7 @@ QCoro::Task<QByteArray> SheetsTransport::accessToken(const ServiceAccount &accou
     token.value = QByteArray::fromStdString(value->get<std::string>());
     token.expires = now.addSecs(lifetime);
     emit tokenSettled(email);
-    co_return token.value;
+    co_return QByteArray(token.value);
 }
 
 void SheetsTransport::forgetToken(const ServiceAccount &account)

@@ -20,13 +20,14 @@ class ServiceAccount;
 struct TransportOptions {
     int transferTimeoutMs = 20000; // no byte for this long ends the attempt
     int maxTries = 3;              // 429, 5xx and dropped connections are tried again
-    int backoffBaseMs = 500;       // first wait; doubles each time, plus jitter
+    int backoffBaseMs = 500;       // first wait before trying again; doubles each time, plus jitter
     int backoffCapMs = 8000;
 };
 
 // HTTP to the service: JSON in and out, gzip on the wire, bounded retries with backoff, a
 // transfer timeout on every request, and the access tokens of the service accounts, kept per
-// account until shortly before they expire.
+// account until shortly before they expire (token lifetimes follow the app's clock; the waits
+// between tries are real time, set by the options).
 class SheetsTransport : public QObject {
     Q_OBJECT
 public:

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "data/sheets/SheetsGateway.h"
+#include "platform/Clock.h"
+#include "support/KeyDocuments.h"
+#include "support/RunTask.h"
+
+#include <sheetsemu/Emulator.h>
+
+#include <map>
+#include <memory>
+
+namespace kawero::test {
+
+// The spreadsheet emulator on a loopback port with three service accounts allowed on one
+// spreadsheet, and the app's gateway configured against it. The gateway's clock and the
+// emulator's move together.
+struct GatewayFixture {
+    static constexpr const char *kSpreadsheet = "selora-test";
+
+    ManualClock clock{QDateTime::currentDateTime()};
+    sheetsemu::Emulator emulator;
+    KeyPair a = key("account-a@kawero-test.iam.gserviceaccount.com");
+    KeyPair b = key("account-b@kawero-test.iam.gserviceaccount.com");
+    KeyPair c = key("account-c@kawero-test.iam.gserviceaccount.com");
+    std::unique_ptr<SheetsGateway> gateway;
+
+    explicit GatewayFixture(TransportOptions options = quickOptions())
+    {
+        emulator.listen();
+        emulator.setClock([this] { return clock.now().toSecsSinceEpoch(); });
+        for (const KeyPair *k : {&a, &b, &c})
+            emulator.addAccount(k->clientEmail, k->publicKeyPem);
+        emulator.addSpreadsheet(kSpreadsheet, "Survei Test", {a.clientEmail, b.clientEmail, c.clientEmail});
+        gateway = std::make_unique<SheetsGateway>(settings(), clock, options);
+    }
+
+    Settings settings() const
+    {
+        Settings s;
+        s.spreadsheetId = kSpreadsheet;
+        s.serviceAccountA = a.document;
+        s.serviceAccountB = b.document;
+        s.serviceAccountC = c.document;
+        s.sheetsEndpoint = emulator.baseUrl();
+        return s;
+    }
+
+    void sheet(const QString &title, const Json &rows, int rowCount = 1000, int columnCount = 26)
+    {
+        sheetsemu::SheetData data;
+        data.title = title;
+        data.rows = rows;
+        data.rowCount = rowCount;
+        data.columnCount = columnCount;
+        emulator.setSheet(kSpreadsheet, data);
+    }
+
+    Json cells(const QString &title) const { return emulator.sheet(kSpreadsheet, title)->rows; }
+
+    // RSA keys take a while to make: each account's key is made once per test run.
+    static KeyPair key(const QString &email)
+    {
+        static std::map<QString, KeyPair> made;
+        auto it = made.find(email);
+        if (it == made.end())
+            it = made.emplace(email, makeKeyDocument(email)).first;
+        return it->second;
+    }
+
+    // Short waits, so that tests of failures end quickly.
+    static TransportOptions quickOptions() { return {1500, 3, 5, 20}; }
+};
+
+} // namespace kawero::test

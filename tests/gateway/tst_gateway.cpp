@@ -1,0 +1,387 @@
+#include "GatewayFixture.h"
+
+#include "app/core/DevLog.h"
+#include "data/sheets/SheetsError.h"
+
+#include <QTest>
+
+using namespace kawero;
+using namespace kawero::test;
+
+namespace {
+
+Json regencyRows()
+{
+    return Json::parse(R"([
+        ["kode", "kabkota", "gk2022", "aktif", "tanggal", "catatan"],
+        ["7601", "Lembah Hijau", 512000, true, 45000, "", "right of the header"],
+        [7602, "Kota Tanjung", 498500.5, false],
+        [],
+        ["7604", "", 0.1, "TRUE", 45000.5, "ok"],
+        [],
+        []
+    ])");
+}
+
+// JSON as text, so that a failed comparison shows both sides.
+QString text(const Json &json)
+{
+    return QString::fromStdString(json.dump());
+}
+
+// Request counts by endpoint since the last reset.
+qint64 count(const sheetsemu::Stats &stats, const QString &key)
+{
+    const auto it = stats.requests.find(key);
+    return it == stats.requests.end() ? 0 : it->second;
+}
+
+QString errorOf(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const SheetsError &e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+} // namespace
+
+class GatewayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readRowsKeysEveryRowByTheHeader();
+    void readRowsEdges();
+    void findWorksheetMatchesTheTitleExactly();
+    void writeExistingKeyInTwoRequests();
+    void writeNewKeyBelowTheLastRowGrowingTheGrid();
+    void writeRefusals();
+    void enteredTextStaysText();
+    void tokensAreSharedPerAccount();
+    void expiredOrRefusedTokensAreRenewed();
+    void serviceErrorsCarryTheServiceMessage();
+    void transientFaultsAreRetried();
+    void brokenAnswersFailTheOperation_data();
+    void brokenAnswersFailTheOperation();
+    void deadNetworkEndsInATimeout();
+    void answersAreCompressedOnTheWire();
+    void credentialsStayOffPlainRemoteHttp();
+};
+
+void GatewayTest::readRowsKeysEveryRowByTheHeader()
+{
+    GatewayFixture f;
+    f.sheet("garis kemiskinan", regencyRows());
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.a.document));
+    const auto sheet = book.findWorksheet("garis kemiskinan");
+    QVERIFY(sheet);
+    f.emulator.resetStats();
+    const auto rows = run(sheet->readRows());
+    QCOMPARE(f.emulator.stats().totalRequests, qint64(1));
+    QVERIFY(rows);
+    const Json expected = Json::parse(R"([
+        {"kode":"7601","kabkota":"Lembah Hijau","gk2022":"512000","aktif":"true","tanggal":"45000","catatan":""},
+        {"kode":"7602","kabkota":"Kota Tanjung","gk2022":"498500.5","aktif":"false","tanggal":"","catatan":""},
+        {"kode":"","kabkota":"","gk2022":"","aktif":"","tanggal":"","catatan":""},
+        {"kode":"7604","kabkota":"","gk2022":"0.1","aktif":"TRUE","tanggal":"45000.5","catatan":"ok"}
+    ])");
+    QCOMPARE(text(*rows), text(expected));
+}
+
+void GatewayTest::readRowsEdges()
+{
+    GatewayFixture f;
+    f.sheet("header only", Json::parse(R"([["no","nama"]])"));
+    f.sheet("empty", Json::array());
+    f.sheet("empty header", Json::parse(R"([[], ["1","Ani"]])"));
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.a.document));
+    QVERIFY(!run(book.findWorksheet("header only")->readRows()));
+    QVERIFY(!run(book.findWorksheet("empty")->readRows()));
+    const auto rows = run(book.findWorksheet("empty header")->readRows());
+    QVERIFY(rows);
+    QVERIFY(rows->empty());
+}
+
+void GatewayTest::findWorksheetMatchesTheTitleExactly()
+{
+    GatewayFixture f;
+    f.sheet("sampel", Json::parse(R"([["no"]])"), 40, 3);
+    f.sheet("Sampel lama", Json::parse(R"([["no"]])"));
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.b.document));
+    const auto sheet = book.findWorksheet("sampel");
+    QVERIFY(sheet);
+    QCOMPARE(sheet->info().rowCount, 40);
+    QCOMPARE(sheet->info().columnCount, 3);
+    QVERIFY(!book.findWorksheet("Sampel"));
+    QVERIFY(!book.findWorksheet("sampel "));
+    QCOMPARE(book.worksheets().size(), size_t(2));
+}
+
+void GatewayTest::writeExistingKeyInTwoRequests()
+{
+    GatewayFixture f;
+    f.sheet("sampel", Json::parse(R"([
+        ["no", "nama", "sPencacahan", "r203k", "catatan"],
+        [1, "Ani", "Belum", 2, "lama"],
+        ["2", "Budi", "Belum", "", "tetap"]
+    ])"));
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.c.document));
+    const auto sheet = book.findWorksheet("sampel");
+    f.emulator.resetStats();
+    const Json answers = {{"sPencacahan", "Sudah"}, {"r203k", "3"}, {"bukanKolom", "abaikan"}, {"id", "2"}};
+    QVERIFY(run(sheet->writeRowByKey("2", answers)));
+    QCOMPARE(f.emulator.stats().totalRequests, qint64(2)); // one lookup, one update
+
+    QVERIFY(run(sheet->writeRowByKey("1", Json{{"catatan", "baru"}})));
+    const Json expected = Json::parse(R"([
+        ["no", "nama", "sPencacahan", "r203k", "catatan"],
+        [1, "Ani", "Belum", 2, "baru"],
+        ["2", "Budi", "Sudah", 3, "tetap"]
+    ])");
+    QCOMPARE(text(f.cells("sampel")), text(expected));
+}
+
+void GatewayTest::writeNewKeyBelowTheLastRowGrowingTheGrid()
+{
+    GatewayFixture f;
+    // The grid is full: three rows in use, three rows in the grid.
+    f.sheet("kode", Json::parse(R"([["no","pertanyaan","status","user"],["1","a","",""],["2","b","",""]])"), 3, 4);
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.b.document));
+    const auto sheet = book.findWorksheet("kode");
+    QVERIFY(run(sheet->writeRowByKey("7f3c2a9e-0b1d-4c2e-9f7a-1b2c3d4e5f60",
+                                      Json{{"pertanyaan", "Operator mesin?"}, {"status", "tanya"}})));
+    QVERIFY(run(sheet->writeRowByKey("001", Json{{"user", "Andi"}})));
+    QCOMPARE(f.emulator.sheet(GatewayFixture::kSpreadsheet, "kode")->rowCount, 5);
+
+    const auto rows = run(book.findWorksheet("kode")->readRows());
+    QCOMPARE(rows->size(), size_t(4));
+    QCOMPARE((*rows)[2].dump(),
+             Json::parse(R"({"no":"7f3c2a9e-0b1d-4c2e-9f7a-1b2c3d4e5f60","pertanyaan":"Operator mesin?","status":"tanya","user":""})")
+                 .dump());
+    QCOMPARE((*rows)[3]["no"].get<std::string>(), std::string("001")); // the key reads back as written
+    // A second write of the same new key finds its row instead of appending again.
+    QVERIFY(run(sheet->writeRowByKey("001", Json{{"status", "jawab"}})));
+    QCOMPARE(run(book.findWorksheet("kode")->readRows())->size(), size_t(4));
+}
+
+void GatewayTest::writeRefusals()
+{
+    GatewayFixture f;
+    f.sheet("updating", Json::parse(R"([["no","sPemutakhiran"],["1","Belum"]])"));
+    f.sheet("no header", Json::parse(R"([[], ["1","x"]])"));
+    f.sheet("blank", Json::array());
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.a.document));
+    const auto sheet = book.findWorksheet("updating");
+    const Json values = {{"sPemutakhiran", "Sudah"}};
+    QCOMPARE(errorOf([&] { run(sheet->writeRowByKey("", values)); }), QString("the row key is empty"));
+    QCOMPARE(errorOf([&] { run(sheet->writeRowByKey("1", Json::object())); }), QString("there are no values to write"));
+    QCOMPARE(errorOf([&] { run(sheet->writeRowByKey("no", values)); }),
+             QString("the key \"no\" is the header of column A"));
+    QVERIFY(!run(book.findWorksheet("no header")->writeRowByKey("2", values)));
+    QVERIFY(!run(book.findWorksheet("blank")->writeRowByKey("2", values)));
+    QCOMPARE(text(f.cells("updating")), text(Json::parse(R"([["no","sPemutakhiran"],["1","Belum"]])")));
+}
+
+void GatewayTest::enteredTextStaysText()
+{
+    GatewayFixture f;
+    f.sheet("sampel", Json::parse(R"([["no","catatanKor","catatanKp","r203k","art","aktif"],["5"]])"));
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.c.document));
+    const Json typed = {{"catatanKor", "=IMPORTXML(\"http://x\",\"//a\")"}, {"catatanKp", "'kutip"},
+                        {"r203k", "12"}, {"art", "007"}, {"aktif", "TRUE"}};
+    QVERIFY(run(book.findWorksheet("sampel")->writeRowByKey("5", typed)));
+    const auto row = (*run(book.findWorksheet("sampel")->readRows()))[0];
+    QCOMPARE(row["catatanKor"].get<std::string>(), std::string("=IMPORTXML(\"http://x\",\"//a\")")); // no formula
+    QCOMPARE(row["catatanKp"].get<std::string>(), std::string("'kutip"));
+    QCOMPARE(row["r203k"].get<std::string>(), std::string("12"));  // typed numbers become numbers
+    QCOMPARE(row["art"].get<std::string>(), std::string("7"));
+    QCOMPARE(row["aktif"].get<std::string>(), std::string("true"));
+    QVERIFY(!f.cells("sampel")[1][1].is_object());
+}
+
+void GatewayTest::tokensAreSharedPerAccount()
+{
+    GatewayFixture f;
+    f.sheet("jadwal", Json::parse(R"([["no","tanggal"],["1",45000]])"));
+    // A new client per operation, several at once, as the loaders start them.
+    auto first = f.gateway->openSpreadsheet(f.a.document);
+    auto second = f.gateway->openSpreadsheet(f.a.document);
+    run(std::move(first));
+    run(std::move(second));
+    for (int i = 0; i < 3; ++i)
+        run(run(f.gateway->openSpreadsheet(f.a.document)).findWorksheet("jadwal")->readRows());
+    run(f.gateway->openSpreadsheet(f.b.document));
+    const auto exchanges = f.emulator.stats().tokenExchanges;
+    QCOMPARE(exchanges.at(f.a.clientEmail), qint64(1));
+    QCOMPARE(exchanges.at(f.b.clientEmail), qint64(1));
+    QVERIFY(!exchanges.contains(f.c.clientEmail));
+    QCOMPARE(count(f.emulator.stats(), "GET /v4/spreadsheets/{spreadsheetId}"), qint64(6));
+}
+
+void GatewayTest::expiredOrRefusedTokensAreRenewed()
+{
+    GatewayFixture f;
+    f.sheet("jadwal", Json::parse(R"([["no"],["1"]])"));
+    run(f.gateway->openSpreadsheet(f.a.document));
+    f.clock.advance(3600LL * 1000); // the token's hour is over
+    run(f.gateway->openSpreadsheet(f.a.document));
+    QCOMPARE(f.emulator.stats().tokenExchanges.at(f.a.clientEmail), qint64(2));
+
+    // The service refuses a token it gave (revoked, or forgotten by a restart): the token is
+    // exchanged again, once, and the operation goes on.
+    sheetsemu::FaultRule revoked;
+    revoked.path = "^/v4/spreadsheets/";
+    revoked.status = 401;
+    revoked.times = 1;
+    f.emulator.addFault(revoked);
+    QVERIFY(run(f.gateway->openSpreadsheet(f.a.document)).findWorksheet("jadwal"));
+    QCOMPARE(f.emulator.stats().tokenExchanges.at(f.a.clientEmail), qint64(3));
+
+    revoked.times = std::nullopt; // refused for good: the error, after one renewal
+    f.emulator.addFault(revoked);
+    QCOMPARE(errorOf([&] { run(f.gateway->openSpreadsheet(f.a.document)); }).left(27),
+             QString("Request had invalid authent"));
+    QCOMPARE(f.emulator.stats().tokenExchanges.at(f.a.clientEmail), qint64(4));
+}
+
+void GatewayTest::serviceErrorsCarryTheServiceMessage()
+{
+    GatewayFixture f;
+    // A key the service does not know signs an assertion it refuses.
+    const KeyPair stranger = makeKeyDocument("stranger@kawero-test.iam.gserviceaccount.com");
+    f.emulator.addAccount(stranger.clientEmail, f.b.publicKeyPem); // registered with another key
+    const QString refused = errorOf([&] { run(f.gateway->openSpreadsheet(stranger.document)); });
+    QVERIFY2(refused.startsWith("token exchange for stranger@kawero-test.iam.gserviceaccount.com failed: invalid_grant"),
+             qPrintable(refused));
+
+    f.emulator.addAccount("outsider@kawero-test.iam.gserviceaccount.com", f.c.publicKeyPem);
+    Json outsider = Json::parse(f.c.document.toStdString());
+    outsider["client_email"] = "outsider@kawero-test.iam.gserviceaccount.com";
+    QCOMPARE(errorOf([&] { run(f.gateway->openSpreadsheet(QByteArray::fromStdString(outsider.dump()))); }),
+             QString("The caller does not have permission"));
+
+    Settings other = f.settings();
+    other.spreadsheetId = "no-such-sheet";
+    SheetsGateway wrongId(other, f.clock, GatewayFixture::quickOptions());
+    QCOMPARE(errorOf([&] { run(wrongId.openSpreadsheet(f.a.document)); }), QString("Requested entity was not found."));
+
+    SheetsGateway unconfigured(Settings{}, f.clock);
+    QCOMPARE(errorOf([&] { run(unconfigured.openSpreadsheet(f.a.document)); }),
+             QString("the spreadsheet is not configured"));
+    QCOMPARE(errorOf([&] { run(f.gateway->openSpreadsheet({})); }), QString("the service account is not configured"));
+}
+
+void GatewayTest::transientFaultsAreRetried()
+{
+    GatewayFixture f;
+    f.sheet("sampel", Json::parse(R"([["no","nama"],["1","Ani"]])"));
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.a.document));
+    const auto sheet = book.findWorksheet("sampel");
+
+    sheetsemu::FaultRule busy;
+    busy.path = "/values/";
+    busy.status = 503;
+    busy.times = 2;
+    f.emulator.addFault(busy);
+    QCOMPARE(run(sheet->readRows())->size(), size_t(1)); // third try answers
+
+    sheetsemu::FaultRule dropped;
+    dropped.path = "/values/";
+    dropped.action = sheetsemu::FaultRule::Action::Drop;
+    dropped.times = 1;
+    f.emulator.clearFaults();
+    f.emulator.addFault(dropped);
+    QCOMPARE(run(sheet->readRows())->size(), size_t(1));
+
+    sheetsemu::FaultRule quota;
+    quota.path = "/values/";
+    quota.status = 429;
+    quota.message = "Quota exceeded for quota metric 'Read requests'";
+    f.emulator.clearFaults();
+    f.emulator.addFault(quota);
+    f.emulator.resetStats();
+    QCOMPARE(errorOf([&] { run(sheet->readRows()); }), QString("Quota exceeded for quota metric 'Read requests'"));
+    QCOMPARE(f.emulator.stats().totalRequests, qint64(3)); // bounded: three tries, then the error
+
+    sheetsemu::FaultRule badRequest; // a refusal is final: no retry
+    badRequest.path = "/values/";
+    badRequest.status = 400;
+    f.emulator.clearFaults();
+    f.emulator.addFault(badRequest);
+    f.emulator.resetStats();
+    errorOf([&] { run(sheet->readRows()); });
+    QCOMPARE(f.emulator.stats().totalRequests, qint64(1));
+}
+
+void GatewayTest::brokenAnswersFailTheOperation_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("malformed body") << int(sheetsemu::FaultRule::Action::MalformedJson);
+    QTest::newRow("truncated body") << int(sheetsemu::FaultRule::Action::TruncatedBody);
+}
+
+void GatewayTest::brokenAnswersFailTheOperation()
+{
+    QFETCH(int, action);
+    GatewayFixture f;
+    f.sheet("sampel", Json::parse(R"([["no","nama"],["1","Ani"],["2","Budi"]])"));
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.a.document));
+    sheetsemu::FaultRule broken;
+    broken.path = "/values/";
+    broken.action = sheetsemu::FaultRule::Action(action);
+    f.emulator.addFault(broken);
+    std::optional<Json> rows;
+    const QString error = errorOf([&] { rows = run(book.findWorksheet("sampel")->readRows()); });
+    QVERIFY2(error != "(no error)", qPrintable(error));
+    QVERIFY(!rows); // never a partial list
+}
+
+void GatewayTest::deadNetworkEndsInATimeout()
+{
+    GatewayFixture f({150, 2, 5, 10});
+    f.sheet("sampel", Json::parse(R"([["no"],["1"]])"));
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.a.document));
+    sheetsemu::FaultRule silent;
+    silent.path = "/values/";
+    silent.action = sheetsemu::FaultRule::Action::Delay;
+    silent.delayMs = 600;
+    f.emulator.addFault(silent);
+    QCOMPARE(errorOf([&] { run(book.findWorksheet("sampel")->readRows()); }),
+             QString("no answer from 127.0.0.1 within 0.15 s"));
+}
+
+void GatewayTest::answersAreCompressedOnTheWire()
+{
+    GatewayFixture f;
+    Json rows = Json::array({Json::array({"no", "namaRuta", "desa", "sls"})});
+    for (int i = 1; i <= 2000; ++i)
+        rows.push_back(Json::array({std::to_string(i), "Rumah Tangga " + std::to_string(i), "Sukamaju", "RT 001 RW 002"}));
+    f.sheet("sampel", rows, 2100, 4);
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.a.document));
+    f.emulator.resetStats();
+    const auto read = run(book.findWorksheet("sampel")->readRows());
+    QCOMPARE(read->size(), size_t(2000));
+    const qint64 plainSize = qint64(Json{{"values", rows}}.dump().size());
+    QVERIFY2(f.emulator.stats().bytesSent * 4 < plainSize,
+             qPrintable(QStringLiteral("%1 bytes sent for %2 bytes of values").arg(f.emulator.stats().bytesSent).arg(plainSize)));
+}
+
+void GatewayTest::credentialsStayOffPlainRemoteHttp()
+{
+    GatewayFixture f;
+    Settings remote = f.settings();
+    remote.sheetsEndpoint = QUrl("http://192.0.2.10:8080");
+    SheetsGateway gateway(remote, f.clock, GatewayFixture::quickOptions());
+    devlog::Capture log;
+    const QString error = errorOf([&] { run(gateway.openSpreadsheet(f.a.document)); });
+    QCOMPARE(error, QString("refusing to exchange the token of account-a@kawero-test.iam.gserviceaccount.com without https"));
+    // No failure path puts key material into an error text or the log.
+    for (const QString &text : QStringList{error, log.lines().join('\n')}) {
+        QVERIFY(!text.contains("PRIVATE KEY"));
+        QVERIFY(!text.contains("assertion"));
+    }
+}
+
+QTEST_GUILESS_MAIN(GatewayTest)
+#include "tst_gateway.moc"
