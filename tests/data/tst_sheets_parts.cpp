@@ -247,7 +247,7 @@ void SheetsPartsTest::cellTexts()
         {"0.1", "0.1"},        {R"("")", ""},
     };
     for (const auto &[json, text] : cases)
-        QCOMPARE(a1::cellText(Json::parse(json)), QString(text));
+        QCOMPARE(a1::cellText(Json::parse(json)), std::string(text));
     QVERIFY_THROWS_EXCEPTION(SheetsError, a1::cellText(Json::parse("[1]")));
     QVERIFY_THROWS_EXCEPTION(SheetsError, a1::cellText(Json::parse(R"({"a":1})")));
 }

@@ -95,12 +95,16 @@ void GatewayTest::readRowsEdges()
     f.sheet("header only", Json::parse(R"([["no","nama"]])"));
     f.sheet("empty", Json::array());
     f.sheet("empty header", Json::parse(R"([[], ["1","Ani"]])"));
+    f.sheet("repeated header", Json::parse(R"([["no","nama","no"], ["1","Ani","9"], ["2"]])"));
     const Spreadsheet book = run(f.gateway->openSpreadsheet(f.a.document));
     QVERIFY(!run(book.findWorksheet("header only")->readRows()));
     QVERIFY(!run(book.findWorksheet("empty")->readRows()));
     const auto rows = run(book.findWorksheet("empty header")->readRows());
     QVERIFY(rows);
     QVERIFY(rows->empty());
+    // A repeated header text keeps its first place and the value of its last column.
+    QCOMPARE(text(*run(book.findWorksheet("repeated header")->readRows())),
+             QString(R"([{"no":"9","nama":"Ani"},{"no":"","nama":""}])"));
 }
 
 void GatewayTest::findWorksheetMatchesTheTitleExactly()

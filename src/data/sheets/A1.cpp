@@ -20,18 +20,18 @@ QString columnLetters(int column)
     return letters;
 }
 
-QString cellText(const Json &cell)
+std::string cellText(const Json &cell)
 {
     switch (cell.type()) {
     case Json::value_t::string:
-        return toQString(cell.get_ref<const std::string &>());
+        return cell.get_ref<const std::string &>();
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
-        return toQString(cell.dump());
+        return cell.dump();
     case Json::value_t::number_float:
-        return numbers::shortest(cell.get<double>());
+        return numbers::shortest(cell.get<double>()).toStdString();
     case Json::value_t::boolean:
-        return cell.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+        return cell.get<bool>() ? "true" : "false";
     case Json::value_t::null:
         return {};
     default:

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace kawero::a1 {
 
 // A sheet title as it stands in a range: quoted, with inner quotes doubled ('garis kemiskinan').
@@ -14,7 +16,7 @@ QString columnLetters(int column);
 // The text of a cell as read unformatted: text as is, numbers in their shortest form (whole
 // numbers without a point, dates as serial day numbers), booleans "true"/"false", empty "".
 // Throws SheetsError for anything a cell cannot hold.
-QString cellText(const Json &cell);
+std::string cellText(const Json &cell);
 
 // A value written USER_ENTERED, so that it is stored as the app means it: text that would
 // otherwise turn into a formula (a leading "=") or lose a leading apostrophe is marked as text.

@@ -6,6 +6,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <set>
 
 namespace kawero {
 
@@ -125,15 +126,25 @@ QCoro::Task<std::optional<Json>> Worksheet::readRows() const
 
     std::vector<std::string> header;
     for (const Json &cell : values[0])
-        header.push_back(a1::cellText(cell).toStdString());
+        header.push_back(a1::cellText(cell));
     Json rows = Json::array();
     if (header.empty())
         co_return rows;
+    // With distinct header texts each row is built in one pass; a repeated text keeps its first
+    // place and takes the value of its last column, as a map does.
+    const bool distinct = std::set<std::string>(header.begin(), header.end()).size() == header.size();
     for (size_t r = 1; r < values.size(); ++r) {
         const Json &cells = values[r];
         Json row = Json::object();
-        for (size_t c = 0; c < header.size(); ++c)
-            row[header[c]] = c < cells.size() ? a1::cellText(cells[c]).toStdString() : std::string();
+        auto &members = row.get_ref<Json::object_t &>();
+        members.reserve(header.size());
+        for (size_t c = 0; c < header.size(); ++c) {
+            std::string text = c < cells.size() ? a1::cellText(cells[c]) : std::string();
+            if (distinct)
+                members.push_back({header[c], Json(std::move(text))});
+            else
+                row[header[c]] = std::move(text);
+        }
         rows.push_back(std::move(row));
     }
     co_return rows;
@@ -164,13 +175,13 @@ QCoro::Task<bool> Worksheet::writeRowByKey(QString key, Json values) const
     QStringList header;
     if (!headerRows.empty())
         for (const Json &cell : headerRows[0])
-            header << a1::cellText(cell);
+            header << toQString(a1::cellText(cell));
     while (!header.isEmpty() && header.last().isEmpty())
         header.removeLast();
 
     int found = -1;
     for (size_t r = 0; r < column.size() && found < 0; ++r)
-        if (!column[r].empty() && a1::cellText(column[r][0]) == key)
+        if (!column[r].empty() && toQString(a1::cellText(column[r][0])) == key)
             found = int(r);
     if (found == 0)
         throw SheetsError(QStringLiteral("the key \"%1\" is the header of column A").arg(key));
