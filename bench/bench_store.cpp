@@ -61,12 +61,30 @@ CachedStore &cached()
     return instance;
 }
 
+// Until open() returns: what stands between starting the app and its first screen. The
+// households go on being parsed on the helper thread.
 void BM_OpenStore(benchmark::State &state)
 {
     const QString dir = cached().dir.path();
     for (auto _ : state) {
         auto store = LocalStore::open(dir);
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kRows;
+}
+
+// Until the households can be read.
+void BM_OpenAndRead(benchmark::State &state)
+{
+    const QString dir = cached().dir.path();
+    for (auto _ : state) {
+        auto store = LocalStore::open(dir);
         benchmark::DoNotOptimize(store->read(keys::sampelTerpilih));
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
     }
     state.counters["rows"] = kRows;
 }
@@ -82,6 +100,7 @@ void BM_ParseSampel(benchmark::State &state)
     state.counters["rows"] = kRows;
 }
 
+// Until the households are records, as the sample tab shows them.
 void BM_OpenAndParse(benchmark::State &state)
 {
     const QString dir = cached().dir.path();
@@ -89,6 +108,9 @@ void BM_OpenAndParse(benchmark::State &state)
         auto store = LocalStore::open(dir);
         auto records = Sampel::fromJsonList(*store->read(keys::sampelTerpilih));
         benchmark::DoNotOptimize(records.data());
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -105,8 +127,9 @@ void BM_SaveRows(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenAndRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParseSampel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenAndParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

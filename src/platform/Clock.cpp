@@ -4,21 +4,6 @@
 
 namespace kawero {
 
-QCoro::Task<> Clock::sleep(int ms)
-{
-    struct Awaiter {
-        Clock *clock;
-        int ms;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h)
-        {
-            clock->singleShot(ms, clock, [h] { h.resume(); });
-        }
-        void await_resume() const noexcept {}
-    };
-    co_await Awaiter{this, ms};
-}
-
 QDateTime SystemClock::now() const
 {
     return QDateTime::currentDateTime();

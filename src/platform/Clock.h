@@ -7,8 +7,6 @@
 #include <functional>
 #include <map>
 
-#include <QCoro/QCoroTask>
-
 namespace kawero {
 
 // The time source of the app. Every timer that decides what the user sees (the splash wait,
@@ -21,9 +19,6 @@ public:
     virtual QDateTime now() const = 0;
     // Runs fn once after ms milliseconds, unless context has been destroyed by then.
     virtual void singleShot(int ms, QObject *context, std::function<void()> fn) = 0;
-
-    // Resumes the awaiting coroutine after ms milliseconds.
-    QCoro::Task<> sleep(int ms);
 };
 
 class SystemClock final : public Clock {

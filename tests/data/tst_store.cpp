@@ -35,6 +35,7 @@ private slots:
     void writesAreSeenAtOnceAndRemovalsPersist();
     void queueReplacesOrAppends();
     void queueStartsAFreshListOverAnotherShape();
+    void largeValuesAreReadyWhenRead();
     void reopenAfterKill();
     void unreadableDatabaseIsMovedAside_data();
     void unreadableDatabaseIsMovedAside();
@@ -126,6 +127,45 @@ void StoreTest::queueStartsAFreshListOverAnotherShape()
     store->write(keys::listoffline, Json::object({{"not", "a list"}}));
     QCOMPARE(offline::queue(*store, entry("5", "Sudah")).count, 1);
     QCOMPARE(store->read(keys::listoffline)->dump(), Json::array({entry("5", "Sudah")}).dump());
+}
+
+void StoreTest::largeValuesAreReadyWhenRead()
+{
+    Json households = Json::array();
+    for (int i = 0; i < 4000; ++i)
+        households.push_back({{"no", std::to_string(i)}, {"namaRuta", "Rumah tangga " + std::to_string(i)},
+                              {"desa", "Sukamaju"}, {"sls", "RT 001 [001] RW 002 [002]"}});
+    QVERIFY(households.dump().size() > LocalStore::kBackgroundParseBytes);
+
+    QTemporaryDir dir;
+    {
+        auto store = LocalStore::open(dir.path());
+        store->write(keys::sampelTerpilih, households);
+        store->write(keys::updatingTerpilih, households);
+        store->write(keys::dataPetugas, households);
+    }
+    {
+        auto store = LocalStore::open(dir.path());
+        QCOMPARE(store->read(keys::sampelTerpilih)->dump(), households.dump());
+        // A write before the first read wins over the value still being parsed.
+        store->write(keys::updatingTerpilih, Json::array());
+        QVERIFY(store->read(keys::updatingTerpilih)->empty());
+        store->remove(keys::dataPetugas);
+        QVERIFY(!store->read(keys::dataPetugas));
+    } // closing while nothing waits for the rest is fine too
+
+    // A damaged large value reads as nothing; the others stay.
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QDir(dir.path()).filePath("kawero.db").toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "UPDATE kv SET value = substr(value, 1, length(value) - 10) WHERE key = 'sampelTerpilih'",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+    devlog::Capture log;
+    auto store = LocalStore::open(dir.path());
+    QVERIFY(!store->read(keys::sampelTerpilih));
+    QVERIFY(store->read(keys::updatingTerpilih));
+    QVERIFY(log.contains("local store: value of \"sampelTerpilih\" is unreadable; ignored"));
 }
 
 void StoreTest::reopenAfterKill()

@@ -27,11 +27,20 @@ bool exec(sqlite3 *db, const char *sql, QString *error)
     return rc == SQLITE_OK;
 }
 
-// Opens the database and reads every row. Any failure leaves db closed and error set.
-bool openAndLoad(const QString &path, sqlite3 **db,
-                 std::unordered_map<std::string, std::shared_ptr<const Json>> &values, QString *error)
+void logUnreadable(const std::string &key)
+{
+    devlog::write(QStringLiteral("local store: value of \"%1\" is unreadable; ignored").arg(QString::fromStdString(key)));
+}
+
+using Values = std::unordered_map<std::string, std::shared_ptr<const Json>>;
+using Texts = std::vector<std::pair<std::string, std::string>>;
+
+// Opens the database and reads every row: small values parsed into values, large ones left as
+// text in large. Any failure leaves db closed and error set.
+bool openAndLoad(const QString &path, sqlite3 **db, Values &values, Texts &large, QString *error)
 {
     values.clear();
+    large.clear();
     if (sqlite3_open_v2(path.toUtf8().constData(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
         *error = QString::fromUtf8(*db ? sqlite3_errmsg(*db) : "cannot open");
@@ -52,10 +61,13 @@ bool openAndLoad(const QString &path, sqlite3 **db,
             const int vlen = sqlite3_column_bytes(select.stmt, 1);
             if (!k || !v)
                 continue;
+            if (size_t(vlen) > LocalStore::kBackgroundParseBytes) {
+                large.emplace_back(k, std::string(v, size_t(vlen)));
+                continue;
+            }
             Json parsed = Json::parse(v, v + vlen, nullptr, false);
             if (parsed.is_discarded()) {
-                devlog::write(QStringLiteral("local store: value of \"%1\" is unreadable; ignored")
-                                  .arg(QString::fromUtf8(k)));
+                logUnreadable(k);
                 continue;
             }
             values.emplace(k, std::make_shared<const Json>(std::move(parsed)));
@@ -69,6 +81,7 @@ bool openAndLoad(const QString &path, sqlite3 **db,
         sqlite3_close(*db);
         *db = nullptr;
         values.clear();
+        large.clear();
     }
     return ok;
 }
@@ -94,20 +107,34 @@ std::unique_ptr<LocalStore> LocalStore::open(const QString &dir)
     store->path_ = QDir(dir).filePath(QLatin1String(kFileName));
 
     QString error;
-    if (!openAndLoad(store->path_, &store->db_, store->values_, &error)) {
+    Texts large;
+    if (!openAndLoad(store->path_, &store->db_, store->values_, large, &error)) {
         devlog::write(QStringLiteral("local store: cannot read %1: %2").arg(store->path_, error));
         moveAside(store->path_);
-        if (!openAndLoad(store->path_, &store->db_, store->values_, &error))
+        if (!openAndLoad(store->path_, &store->db_, store->values_, large, &error))
             devlog::write(QStringLiteral("local store: cannot create %1: %2; values last only while the app runs")
                               .arg(store->path_, error));
     }
     if (store->db_)
         store->writer_ = std::thread([s = store.get()] { s->writerLoop(); });
+    if (!large.empty()) {
+        std::vector<std::pair<std::string, std::shared_ptr<Parse>>> jobs;
+        for (auto &[key, text] : large) {
+            auto job = std::make_shared<Parse>();
+            job->text = std::move(text);
+            store->parsing_.emplace(key, job);
+            jobs.emplace_back(key, std::move(job));
+        }
+        store->parser_ = std::thread([s = store.get(), jobs = std::move(jobs)]() mutable { s->parseLoop(std::move(jobs)); });
+    }
     return store;
 }
 
 LocalStore::~LocalStore()
 {
+    stopParsing_ = true;
+    if (parser_.joinable())
+        parser_.join();
     if (writer_.joinable()) {
         {
             std::lock_guard lock(mutex_);
@@ -119,8 +146,38 @@ LocalStore::~LocalStore()
     sqlite3_close(db_);
 }
 
+void LocalStore::parseLoop(std::vector<std::pair<std::string, std::shared_ptr<Parse>>> jobs)
+{
+    for (auto &[key, job] : jobs) {
+        std::shared_ptr<const Json> result;
+        if (!stopParsing_) {
+            Json parsed = Json::parse(job->text, nullptr, false);
+            if (parsed.is_discarded())
+                logUnreadable(key);
+            else
+                result = std::make_shared<const Json>(std::move(parsed));
+        }
+        {
+            std::lock_guard lock(parseMutex_);
+            job->result = std::move(result);
+            job->done = true;
+            job->text.clear();
+        }
+        parsed_.notify_all();
+    }
+}
+
 std::shared_ptr<const Json> LocalStore::read(const std::string &key) const
 {
+    const auto pending = parsing_.find(key);
+    if (pending != parsing_.end()) {
+        const std::shared_ptr<Parse> job = pending->second;
+        parsing_.erase(pending);
+        std::unique_lock lock(parseMutex_);
+        parsed_.wait(lock, [&] { return job->done; });
+        if (job->result)
+            values_[key] = job->result;
+    }
     const auto it = values_.find(key);
     return it == values_.end() ? nullptr : it->second;
 }
@@ -128,12 +185,14 @@ std::shared_ptr<const Json> LocalStore::read(const std::string &key) const
 void LocalStore::write(const std::string &key, Json value)
 {
     auto shared = std::make_shared<const Json>(std::move(value));
+    parsing_.erase(key);
     values_[key] = shared;
     enqueue(key, std::move(shared));
 }
 
 void LocalStore::remove(const std::string &key)
 {
+    parsing_.erase(key);
     values_.erase(key);
     enqueue(key, nullptr);
 }
@@ -141,6 +200,7 @@ void LocalStore::remove(const std::string &key)
 bool LocalStore::writeDurably(const std::string &key, Json value)
 {
     auto shared = std::make_shared<const Json>(std::move(value));
+    parsing_.erase(key);
     values_[key] = shared;
     return waitFor(enqueue(key, std::move(shared)));
 }

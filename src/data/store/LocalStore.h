@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -12,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 
@@ -19,7 +21,9 @@ namespace kawero {
 
 // The persistent key-value store of JSON values (SQLite, WAL). Opened once before the first
 // screen and loaded whole: reads answer from memory at once; writes change memory at once and
-// are saved by one writer thread, in the order they were made.
+// are saved by one writer thread, in the order they were made. Large values (a regency's
+// households) are parsed on a helper thread while the app starts; a read that comes before its
+// value is ready waits for it.
 class LocalStore {
 public:
     // Opens the store in dir (created when missing) and loads every value. A database that
@@ -33,6 +37,9 @@ public:
 
     // The value under key, or nullptr when the key was never written (or was removed).
     std::shared_ptr<const Json> read(const std::string &key) const;
+
+    // Values whose text is longer than this are parsed off the opening thread.
+    static constexpr size_t kBackgroundParseBytes = 256 * 1024;
     void write(const std::string &key, Json value);
     void remove(const std::string &key);
 
@@ -55,6 +62,13 @@ private:
     };
 
     LocalStore() = default;
+    struct Parse {
+        std::string text;
+        std::shared_ptr<const Json> result; // nullptr: unreadable
+        bool done = false;
+    };
+
+    void parseLoop(std::vector<std::pair<std::string, std::shared_ptr<Parse>>> jobs);
     std::uint64_t enqueue(const std::string &key, std::shared_ptr<const Json> value);
     bool waitFor(std::uint64_t seq);
     void writerLoop();
@@ -62,7 +76,12 @@ private:
 
     QString path_;
     sqlite3 *db_ = nullptr;
-    std::unordered_map<std::string, std::shared_ptr<const Json>> values_;
+    mutable std::unordered_map<std::string, std::shared_ptr<const Json>> values_;
+    mutable std::unordered_map<std::string, std::shared_ptr<Parse>> parsing_;
+    mutable std::mutex parseMutex_;
+    mutable std::condition_variable parsed_;
+    std::atomic<bool> stopParsing_ = false;
+    std::thread parser_;
 
     std::mutex mutex_;
     std::condition_variable wake_;
