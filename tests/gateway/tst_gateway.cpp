@@ -58,6 +58,7 @@ private slots:
     void writeNewKeyBelowTheLastRowGrowingTheGrid();
     void writeRefusals();
     void enteredTextStaysText();
+    void requestsTakeTheServiceForms();
     void tokensAreSharedPerAccount();
     void expiredOrRefusedTokensAreRenewed();
     void serviceErrorsCarryTheServiceMessage();
@@ -202,6 +203,30 @@ void GatewayTest::enteredTextStaysText()
     QCOMPARE(row["art"].get<std::string>(), std::string("7"));
     QCOMPARE(row["aktif"].get<std::string>(), std::string("true"));
     QVERIFY(!f.cells("sampel")[1][1].is_object());
+}
+
+void GatewayTest::requestsTakeTheServiceForms()
+{
+    GatewayFixture f;
+    QStringList served;
+    QObject::connect(&f.emulator, &sheetsemu::Emulator::requestServed,
+                     [&](const QString &line) { served << line.section(" -> ", 0, 0); });
+    f.sheet("garis kemiskinan", Json::parse(R"([["kode","gk2022"],["7601",1]])"));
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.a.document));
+    const auto sheet = book.findWorksheet("garis kemiskinan");
+    run(sheet->readRows());
+    run(sheet->writeRowByKey("7601", Json{{"gk2022", "512000"}}));
+    QCOMPARE(served, (QStringList{
+                         "POST /token",
+                         "GET /v4/spreadsheets/selora-test?fields=sheets.properties%28title%2CsheetId%2C"
+                         "gridProperties%28rowCount%2CcolumnCount%29%29",
+                         "GET /v4/spreadsheets/selora-test/values/%27garis%20kemiskinan%27?majorDimension=ROWS&"
+                         "valueRenderOption=UNFORMATTED_VALUE&dateTimeRenderOption=SERIAL_NUMBER",
+                         "GET /v4/spreadsheets/selora-test/values:batchGet?ranges=%27garis%20kemiskinan%27%21A%3AA&"
+                         "ranges=%27garis%20kemiskinan%27%211%3A1&valueRenderOption=UNFORMATTED_VALUE",
+                         "PUT /v4/spreadsheets/selora-test/values/%27garis%20kemiskinan%27%21B2%3AB2?"
+                         "valueInputOption=USER_ENTERED",
+                     }));
 }
 
 void GatewayTest::tokensAreSharedPerAccount()
