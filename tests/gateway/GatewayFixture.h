@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/sheets/SheetsError.h"
 #include "data/sheets/SheetsGateway.h"
 #include "platform/Clock.h"
 #include "support/KeyDocuments.h"
@@ -7,6 +8,7 @@
 
 #include <sheetsemu/Emulator.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -71,5 +73,16 @@ struct GatewayFixture {
     // Short waits, so that tests of failures end quickly.
     static TransportOptions quickOptions() { return {1500, 3, 5, 20}; }
 };
+
+// The text of the SheetsError that operation throws, or "(no error)".
+inline QString errorOf(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const SheetsError &e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
+}
 
 } // namespace kawero::test

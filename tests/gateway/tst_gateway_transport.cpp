@@ -1,3 +1,4 @@
+// Tokens, request forms, faults, timeouts and compression, against the emulator.
 #include "GatewayFixture.h"
 
 #include "app/core/DevLog.h"
@@ -10,25 +11,6 @@ using namespace kawero::test;
 
 namespace {
 
-Json regencyRows()
-{
-    return Json::parse(R"([
-        ["kode", "kabkota", "gk2022", "aktif", "tanggal", "catatan"],
-        ["7601", "Lembah Hijau", 512000, true, 45000, "", "right of the header"],
-        [7602, "Kota Tanjung", 498500.5, false],
-        [],
-        ["7604", "", 0.1, "TRUE", 45000.5, "ok"],
-        [],
-        []
-    ])");
-}
-
-// JSON as text, so that a failed comparison shows both sides.
-QString text(const Json &json)
-{
-    return QString::fromStdString(json.dump());
-}
-
 // Request counts by endpoint since the last reset.
 qint64 count(const sheetsemu::Stats &stats, const QString &key)
 {
@@ -36,28 +18,11 @@ qint64 count(const sheetsemu::Stats &stats, const QString &key)
     return it == stats.requests.end() ? 0 : it->second;
 }
 
-QString errorOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const SheetsError &e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
-}
-
 } // namespace
 
-class GatewayTest : public QObject {
+class GatewayTransportTest : public QObject {
     Q_OBJECT
 private slots:
-    void readRowsKeysEveryRowByTheHeader();
-    void readRowsEdges();
-    void findWorksheetMatchesTheTitleExactly();
-    void writeExistingKeyInTwoRequests();
-    void writeNewKeyBelowTheLastRowGrowingTheGrid();
-    void writeRefusals();
-    void enteredTextStaysText();
     void requestsTakeTheServiceForms();
     void tokensAreSharedPerAccount();
     void expiredOrRefusedTokensAreRenewed();
@@ -70,142 +35,7 @@ private slots:
     void credentialsStayOffPlainRemoteHttp();
 };
 
-void GatewayTest::readRowsKeysEveryRowByTheHeader()
-{
-    GatewayFixture f;
-    f.sheet("garis kemiskinan", regencyRows());
-    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.a.document));
-    const auto sheet = book.findWorksheet("garis kemiskinan");
-    QVERIFY(sheet);
-    f.emulator.resetStats();
-    const auto rows = run(sheet->readRows());
-    QCOMPARE(f.emulator.stats().totalRequests, qint64(1));
-    QVERIFY(rows);
-    const Json expected = Json::parse(R"([
-        {"kode":"7601","kabkota":"Lembah Hijau","gk2022":"512000","aktif":"true","tanggal":"45000","catatan":""},
-        {"kode":"7602","kabkota":"Kota Tanjung","gk2022":"498500.5","aktif":"false","tanggal":"","catatan":""},
-        {"kode":"","kabkota":"","gk2022":"","aktif":"","tanggal":"","catatan":""},
-        {"kode":"7604","kabkota":"","gk2022":"0.1","aktif":"TRUE","tanggal":"45000.5","catatan":"ok"}
-    ])");
-    QCOMPARE(text(*rows), text(expected));
-}
-
-void GatewayTest::readRowsEdges()
-{
-    GatewayFixture f;
-    f.sheet("header only", Json::parse(R"([["no","nama"]])"));
-    f.sheet("empty", Json::array());
-    f.sheet("empty header", Json::parse(R"([[], ["1","Ani"]])"));
-    f.sheet("repeated header", Json::parse(R"([["no","nama","no"], ["1","Ani","9"], ["2"]])"));
-    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.a.document));
-    QVERIFY(!run(book.findWorksheet("header only")->readRows()));
-    QVERIFY(!run(book.findWorksheet("empty")->readRows()));
-    const auto rows = run(book.findWorksheet("empty header")->readRows());
-    QVERIFY(rows);
-    QVERIFY(rows->empty());
-    // A repeated header text keeps its first place and the value of its last column.
-    QCOMPARE(text(*run(book.findWorksheet("repeated header")->readRows())),
-             QString(R"([{"no":"9","nama":"Ani"},{"no":"","nama":""}])"));
-}
-
-void GatewayTest::findWorksheetMatchesTheTitleExactly()
-{
-    GatewayFixture f;
-    f.sheet("sampel", Json::parse(R"([["no"]])"), 40, 3);
-    f.sheet("Sampel lama", Json::parse(R"([["no"]])"));
-    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.b.document));
-    const auto sheet = book.findWorksheet("sampel");
-    QVERIFY(sheet);
-    QCOMPARE(sheet->info().rowCount, 40);
-    QCOMPARE(sheet->info().columnCount, 3);
-    QVERIFY(!book.findWorksheet("Sampel"));
-    QVERIFY(!book.findWorksheet("sampel "));
-    QCOMPARE(book.worksheets().size(), size_t(2));
-}
-
-void GatewayTest::writeExistingKeyInTwoRequests()
-{
-    GatewayFixture f;
-    f.sheet("sampel", Json::parse(R"([
-        ["no", "nama", "sPencacahan", "r203k", "catatan"],
-        [1, "Ani", "Belum", 2, "lama"],
-        ["2", "Budi", "Belum", "", "tetap"]
-    ])"));
-    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.c.document));
-    const auto sheet = book.findWorksheet("sampel");
-    f.emulator.resetStats();
-    const Json answers = {{"sPencacahan", "Sudah"}, {"r203k", "3"}, {"bukanKolom", "abaikan"}, {"id", "2"}};
-    QVERIFY(run(sheet->writeRowByKey("2", answers)));
-    QCOMPARE(f.emulator.stats().totalRequests, qint64(2)); // one lookup, one update
-
-    QVERIFY(run(sheet->writeRowByKey("1", Json{{"catatan", "baru"}})));
-    const Json expected = Json::parse(R"([
-        ["no", "nama", "sPencacahan", "r203k", "catatan"],
-        [1, "Ani", "Belum", 2, "baru"],
-        ["2", "Budi", "Sudah", 3, "tetap"]
-    ])");
-    QCOMPARE(text(f.cells("sampel")), text(expected));
-}
-
-void GatewayTest::writeNewKeyBelowTheLastRowGrowingTheGrid()
-{
-    GatewayFixture f;
-    // The grid is full: three rows in use, three rows in the grid.
-    f.sheet("kode", Json::parse(R"([["no","pertanyaan","status","user"],["1","a","",""],["2","b","",""]])"), 3, 4);
-    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.b.document));
-    const auto sheet = book.findWorksheet("kode");
-    QVERIFY(run(sheet->writeRowByKey("7f3c2a9e-0b1d-4c2e-9f7a-1b2c3d4e5f60",
-                                      Json{{"pertanyaan", "Operator mesin?"}, {"status", "tanya"}})));
-    QVERIFY(run(sheet->writeRowByKey("001", Json{{"user", "Andi"}})));
-    QCOMPARE(f.emulator.sheet(GatewayFixture::kSpreadsheet, "kode")->rowCount, 5);
-
-    const auto rows = run(book.findWorksheet("kode")->readRows());
-    QCOMPARE(rows->size(), size_t(4));
-    QCOMPARE((*rows)[2].dump(),
-             Json::parse(R"({"no":"7f3c2a9e-0b1d-4c2e-9f7a-1b2c3d4e5f60","pertanyaan":"Operator mesin?","status":"tanya","user":""})")
-                 .dump());
-    QCOMPARE((*rows)[3]["no"].get<std::string>(), std::string("001")); // the key reads back as written
-    // A second write of the same new key finds its row instead of appending again.
-    QVERIFY(run(sheet->writeRowByKey("001", Json{{"status", "jawab"}})));
-    QCOMPARE(run(book.findWorksheet("kode")->readRows())->size(), size_t(4));
-}
-
-void GatewayTest::writeRefusals()
-{
-    GatewayFixture f;
-    f.sheet("updating", Json::parse(R"([["no","sPemutakhiran"],["1","Belum"]])"));
-    f.sheet("no header", Json::parse(R"([[], ["1","x"]])"));
-    f.sheet("blank", Json::array());
-    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.a.document));
-    const auto sheet = book.findWorksheet("updating");
-    const Json values = {{"sPemutakhiran", "Sudah"}};
-    QCOMPARE(errorOf([&] { run(sheet->writeRowByKey("", values)); }), QString("the row key is empty"));
-    QCOMPARE(errorOf([&] { run(sheet->writeRowByKey("1", Json::object())); }), QString("there are no values to write"));
-    QCOMPARE(errorOf([&] { run(sheet->writeRowByKey("no", values)); }),
-             QString("the key \"no\" is the header of column A"));
-    QVERIFY(!run(book.findWorksheet("no header")->writeRowByKey("2", values)));
-    QVERIFY(!run(book.findWorksheet("blank")->writeRowByKey("2", values)));
-    QCOMPARE(text(f.cells("updating")), text(Json::parse(R"([["no","sPemutakhiran"],["1","Belum"]])")));
-}
-
-void GatewayTest::enteredTextStaysText()
-{
-    GatewayFixture f;
-    f.sheet("sampel", Json::parse(R"([["no","catatanKor","catatanKp","r203k","art","aktif"],["5"]])"));
-    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.c.document));
-    const Json typed = {{"catatanKor", "=IMPORTXML(\"http://x\",\"//a\")"}, {"catatanKp", "'kutip"},
-                        {"r203k", "12"}, {"art", "007"}, {"aktif", "TRUE"}};
-    QVERIFY(run(book.findWorksheet("sampel")->writeRowByKey("5", typed)));
-    const auto row = (*run(book.findWorksheet("sampel")->readRows()))[0];
-    QCOMPARE(row["catatanKor"].get<std::string>(), std::string("=IMPORTXML(\"http://x\",\"//a\")")); // no formula
-    QCOMPARE(row["catatanKp"].get<std::string>(), std::string("'kutip"));
-    QCOMPARE(row["r203k"].get<std::string>(), std::string("12"));  // typed numbers become numbers
-    QCOMPARE(row["art"].get<std::string>(), std::string("7"));
-    QCOMPARE(row["aktif"].get<std::string>(), std::string("true"));
-    QVERIFY(!f.cells("sampel")[1][1].is_object());
-}
-
-void GatewayTest::requestsTakeTheServiceForms()
+void GatewayTransportTest::requestsTakeTheServiceForms()
 {
     GatewayFixture f;
     QStringList served;
@@ -229,7 +59,7 @@ void GatewayTest::requestsTakeTheServiceForms()
                      }));
 }
 
-void GatewayTest::tokensAreSharedPerAccount()
+void GatewayTransportTest::tokensAreSharedPerAccount()
 {
     GatewayFixture f;
     f.sheet("jadwal", Json::parse(R"([["no","tanggal"],["1",45000]])"));
@@ -248,7 +78,7 @@ void GatewayTest::tokensAreSharedPerAccount()
     QCOMPARE(count(f.emulator.stats(), "GET /v4/spreadsheets/{spreadsheetId}"), qint64(6));
 }
 
-void GatewayTest::expiredOrRefusedTokensAreRenewed()
+void GatewayTransportTest::expiredOrRefusedTokensAreRenewed()
 {
     GatewayFixture f;
     f.sheet("jadwal", Json::parse(R"([["no"],["1"]])"));
@@ -274,7 +104,7 @@ void GatewayTest::expiredOrRefusedTokensAreRenewed()
     QCOMPARE(f.emulator.stats().tokenExchanges.at(f.a.clientEmail), qint64(4));
 }
 
-void GatewayTest::serviceErrorsCarryTheServiceMessage()
+void GatewayTransportTest::serviceErrorsCarryTheServiceMessage()
 {
     GatewayFixture f;
     // A key the service does not know signs an assertion it refuses.
@@ -301,7 +131,7 @@ void GatewayTest::serviceErrorsCarryTheServiceMessage()
     QCOMPARE(errorOf([&] { run(f.gateway->openSpreadsheet({})); }), QString("the service account is not configured"));
 }
 
-void GatewayTest::transientFaultsAreRetried()
+void GatewayTransportTest::transientFaultsAreRetried()
 {
     GatewayFixture f;
     f.sheet("sampel", Json::parse(R"([["no","nama"],["1","Ani"]])"));
@@ -343,14 +173,14 @@ void GatewayTest::transientFaultsAreRetried()
     QCOMPARE(f.emulator.stats().totalRequests, qint64(1));
 }
 
-void GatewayTest::brokenAnswersFailTheOperation_data()
+void GatewayTransportTest::brokenAnswersFailTheOperation_data()
 {
     QTest::addColumn<int>("action");
     QTest::newRow("malformed body") << int(sheetsemu::FaultRule::Action::MalformedJson);
     QTest::newRow("truncated body") << int(sheetsemu::FaultRule::Action::TruncatedBody);
 }
 
-void GatewayTest::brokenAnswersFailTheOperation()
+void GatewayTransportTest::brokenAnswersFailTheOperation()
 {
     QFETCH(int, action);
     GatewayFixture f;
@@ -366,7 +196,7 @@ void GatewayTest::brokenAnswersFailTheOperation()
     QVERIFY(!rows); // never a partial list
 }
 
-void GatewayTest::deadNetworkEndsInATimeout()
+void GatewayTransportTest::deadNetworkEndsInATimeout()
 {
     GatewayFixture f({150, 2, 5, 10});
     f.sheet("sampel", Json::parse(R"([["no"],["1"]])"));
@@ -380,7 +210,7 @@ void GatewayTest::deadNetworkEndsInATimeout()
              QString("no answer from 127.0.0.1 within 0.15 s"));
 }
 
-void GatewayTest::answersAreCompressedOnTheWire()
+void GatewayTransportTest::answersAreCompressedOnTheWire()
 {
     GatewayFixture f;
     Json rows = Json::array({Json::array({"no", "namaRuta", "desa", "sls"})});
@@ -396,7 +226,7 @@ void GatewayTest::answersAreCompressedOnTheWire()
              qPrintable(QStringLiteral("%1 bytes sent for %2 bytes of values").arg(f.emulator.stats().bytesSent).arg(plainSize)));
 }
 
-void GatewayTest::credentialsStayOffPlainRemoteHttp()
+void GatewayTransportTest::credentialsStayOffPlainRemoteHttp()
 {
     GatewayFixture f;
     Settings remote = f.settings();
@@ -412,5 +242,5 @@ void GatewayTest::credentialsStayOffPlainRemoteHttp()
     }
 }
 
-QTEST_GUILESS_MAIN(GatewayTest)
-#include "tst_gateway.moc"
+QTEST_GUILESS_MAIN(GatewayTransportTest)
+#include "tst_gateway_transport.moc"
