@@ -1,8 +1,6 @@
 // The four operations and their rules, against the emulator.
 #include "GatewayFixture.h"
 
-#include "app/core/DevLog.h"
-#include "data/sheets/SheetsError.h"
 
 #include <QTest>
 

@@ -2,7 +2,6 @@
 #include "GatewayFixture.h"
 
 #include "app/core/DevLog.h"
-#include "data/sheets/SheetsError.h"
 
 #include <QTest>
 
