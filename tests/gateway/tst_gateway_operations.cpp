@@ -1,7 +1,6 @@
 // The four operations and their rules, against the emulator.
 #include "GatewayFixture.h"
 
-
 #include <QTest>
 
 using namespace kawero;
