@@ -66,6 +66,8 @@ void BM_ReadSampel(benchmark::State &state)
     state.counters["requests"] = double(stats.totalRequests) / n;
     state.counters["bytesOnWire"] = double(stats.bytesSent) / n;
     state.counters["bytesUp"] = double(stats.bytesReceived) / n;
+    // The cells as compact JSON: what the answer would weigh without compression.
+    state.counters["valuesJson"] = double(province.emulator.sheet("selora-demo", "sampel")->rows.dump().size());
 }
 
 } // namespace
