@@ -14,9 +14,4 @@ inline QString toQString(const std::string &s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-inline std::string toStd(const QString &s)
-{
-    return s.toStdString();
-}
-
 } // namespace kawero
