@@ -13,6 +13,7 @@
 #include "data/store/LocalStore.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -39,7 +40,7 @@ Application::Application(Options options)
     , services_(std::make_unique<Services>())
 {
     const QString dataDir = paths::dataDir(options_.dataDir);
-    devlog::install(QDir(dataDir).filePath(QStringLiteral("kawero.log")));
+    applog::install(QDir(dataDir).filePath(QStringLiteral("kawero.log")));
 
     Services &s = *services_;
     // The store is open and loaded before anything else runs.

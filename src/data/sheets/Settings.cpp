@@ -1,6 +1,6 @@
 #include "data/sheets/Settings.h"
 
-#include "app/core/DevLog.h"
+#include "data/sheets/SheetsLog.h"
 #include "data/Json.h"
 #include "data/sheets/ServiceAccount.h"
 #include "data/sheets/SheetsError.h"
@@ -74,7 +74,7 @@ Settings Settings::load(const QString &explicitPath)
         path = defaultPath();
     Settings settings = fromFile(path);
     for (const QString &problem : settings.problems)
-        devlog::write(QStringLiteral("settings: ") + problem);
+        qCWarning(lcSheets).noquote() << QStringLiteral("settings: ") + problem;
     return settings;
 }
 
