@@ -55,10 +55,10 @@ void BM_ReadSampel(benchmark::State &state)
     static Province province;
     test::run(province.gateway->openSpreadsheet(province.key.document)); // the token, once
     province.emulator.resetStats();
-    size_t rows = 0;
+    int rows = 0;
     for (auto _ : state) {
         const Spreadsheet book = test::run(province.gateway->openSpreadsheet(province.key.document));
-        rows = test::run(book.findWorksheet("sampel")->readRows())->size();
+        rows = test::run(book.findWorksheet("sampel")->readRows())->rowCount();
     }
     const sheetsemu::Stats stats = province.emulator.stats();
     const double n = double(state.iterations());

@@ -1,6 +1,6 @@
 // Opening the local store with a whole regency's households cached, and turning the rows into
 // Sampel records: what the app does at every start.
-#include "app/features/dashboard/cloud/records/Sampel.h"
+#include "data/records/Sampel.h"
 #include "data/store/LocalStore.h"
 #include "data/store/StoreKeys.h"
 
@@ -51,7 +51,7 @@ struct CachedStore {
     CachedStore()
     {
         auto store = LocalStore::open(dir.path());
-        store->write(keys::sampelTerpilih, householdRows());
+        store->writeRows(keys::sampelTerpilih, RowTable::fromJsonList(householdRows()));
     }
 };
 
@@ -61,8 +61,7 @@ CachedStore &cached()
     return instance;
 }
 
-// Until open() returns: what stands between starting the app and its first screen. The
-// households go on being parsed on the helper thread.
+// Until open() returns: what stands between starting the app and its first screen.
 void BM_OpenStore(benchmark::State &state)
 {
     const QString dir = cached().dir.path();
@@ -81,7 +80,7 @@ void BM_OpenAndRead(benchmark::State &state)
     const QString dir = cached().dir.path();
     for (auto _ : state) {
         auto store = LocalStore::open(dir);
-        benchmark::DoNotOptimize(store->read(keys::sampelTerpilih));
+        benchmark::DoNotOptimize(store->readRows(keys::sampelTerpilih));
         state.PauseTiming();
         store.reset();
         state.ResumeTiming();
@@ -92,9 +91,9 @@ void BM_OpenAndRead(benchmark::State &state)
 void BM_ParseSampel(benchmark::State &state)
 {
     auto store = LocalStore::open(cached().dir.path());
-    const auto rows = store->read(keys::sampelTerpilih);
+    const auto rows = std::make_shared<const RowTable>(*store->readRows(keys::sampelTerpilih));
     for (auto _ : state) {
-        auto records = Sampel::fromJsonList(*rows);
+        auto records = Sampel::fromRows(rows);
         benchmark::DoNotOptimize(records.data());
     }
     state.counters["rows"] = kRows;
@@ -106,7 +105,7 @@ void BM_OpenAndParse(benchmark::State &state)
     const QString dir = cached().dir.path();
     for (auto _ : state) {
         auto store = LocalStore::open(dir);
-        auto records = Sampel::fromJsonList(*store->read(keys::sampelTerpilih));
+        auto records = Sampel::fromRows(std::make_shared<const RowTable>(*store->readRows(keys::sampelTerpilih)));
         benchmark::DoNotOptimize(records.data());
         state.PauseTiming();
         store.reset();
@@ -118,9 +117,9 @@ void BM_SaveRows(benchmark::State &state)
 {
     QTemporaryDir dir;
     auto store = LocalStore::open(dir.path());
-    const Json rows = householdRows();
+    const RowTable rows = RowTable::fromJsonList(householdRows());
     for (auto _ : state) {
-        store->write(keys::sampelTerpilih, rows);
+        store->writeRows(keys::sampelTerpilih, rows);
         store->flush();
     }
 }

@@ -29,14 +29,14 @@ Digits shortestDigits(double a)
     return d;
 }
 
-QString format(double v, bool wholeWithPoint)
+std::string format(double v, bool wholeWithPoint)
 {
     if (std::isnan(v))
-        return QStringLiteral("NaN");
+        return "NaN";
     if (std::isinf(v))
-        return v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+        return v > 0 ? "Infinity" : "-Infinity";
     if (v == 0)
-        return wholeWithPoint ? QStringLiteral("0.0") : QStringLiteral("0");
+        return wholeWithPoint ? "0.0" : "0";
 
     std::string out = v < 0 ? "-" : "";
     const Digits d = shortestDigits(std::fabs(v));
@@ -56,32 +56,64 @@ QString format(double v, bool wholeWithPoint)
             out += "." + d.digits.substr(1);
         out += (n - 1 >= 0 ? "e+" : "e-") + std::to_string(std::abs(n - 1));
     }
-    return QString::fromStdString(out);
+    return out;
 }
 
-bool isBlank(char c)
+// Length of the white space character that text starts with (ASCII blanks, and the Unicode
+// spaces and separators a pasted cell may carry, such as the no-break space), or 0.
+std::size_t leadingSpace(std::string_view text)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    if (text.empty())
+        return 0;
+    const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+    const unsigned c = byte(0);
+    if (c == ' ' || (c >= '\t' && c <= '\r'))
+        return 1;
+    if (c == 0xC2 && (byte(1) == 0x85 || byte(1) == 0xA0)) // U+0085, U+00A0
+        return 2;
+    if (c == 0xE1 && byte(1) == 0x9A && byte(2) == 0x80) // U+1680
+        return 3;
+    if (c == 0xE2 && byte(1) == 0x80 && (byte(2) <= 0x8A || byte(2) == 0xA8 || byte(2) == 0xA9 || byte(2) == 0xAF))
+        return 3; // U+2000..U+200A, U+2028, U+2029, U+202F
+    if (c == 0xE2 && byte(1) == 0x81 && byte(2) == 0x9F) // U+205F
+        return 3;
+    if (c == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80) // U+3000
+        return 3;
+    return 0;
+}
+
+// Length of the white space character that text ends with, or 0.
+std::size_t trailingSpace(std::string_view text)
+{
+    for (std::size_t n = 1; n <= 3 && n <= text.size(); ++n)
+        if (leadingSpace(text.substr(text.size() - n)) == n)
+            return n;
+    return 0;
 }
 
 } // namespace
 
 QString shortest(double v)
 {
+    return QString::fromStdString(format(v, false));
+}
+
+std::string shortestUtf8(double v)
+{
     return format(v, false);
 }
 
 QString shortestWithPoint(double v)
 {
-    return format(v, true);
+    return QString::fromStdString(format(v, true));
 }
 
 std::optional<double> parseDecimal(std::string_view text)
 {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
+    while (const std::size_t n = leadingSpace(text))
+        text.remove_prefix(n);
+    while (const std::size_t n = trailingSpace(text))
+        text.remove_suffix(n);
 
     // Validate the grammar first: from_chars alone would accept "inf", "nan" and hex forms.
     size_t i = 0;

@@ -1,9 +1,9 @@
-#include "app/features/dashboard/cloud/records/Fenomena.h"
-#include "app/features/dashboard/cloud/records/Gk.h"
-#include "app/features/dashboard/cloud/records/Petugas.h"
-#include "app/features/dashboard/cloud/records/Sampel.h"
-#include "app/features/dashboard/cloud/records/Updating.h"
-#include "app/features/dashboard/pertanyaan/records/Pertanyaan.h"
+#include "data/records/Fenomena.h"
+#include "data/records/Gk.h"
+#include "data/records/Petugas.h"
+#include "data/records/Sampel.h"
+#include "data/records/Updating.h"
+#include "data/records/Pertanyaan.h"
 #include "data/NumberText.h"
 #include "data/records/Fields.h"
 
@@ -194,7 +194,7 @@ void RecordsTest::sampelNames()
 {
     QFETCH(QString, json);
     QFETCH(QStringList, names);
-    QCOMPARE(Sampel::fromJson(Json::parse(json.toStdString())).namaArt, names);
+    QCOMPARE(Sampel::fromJson(Json::parse(json.toStdString())).namaArt(), names);
 }
 
 void RecordsTest::sampelFlags_data()
@@ -216,16 +216,16 @@ void RecordsTest::sampelFlags()
 {
     QFETCH(QString, json);
     QFETCH(bool, balita);
-    QCOMPARE(Sampel::fromJson(Json::parse(json.toStdString())).balita, balita);
+    QCOMPARE(Sampel::fromJson(Json::parse(json.toStdString())).balita(), balita);
 }
 
 void RecordsTest::sampelOptionalTextMustBeText()
 {
     const Sampel s = Sampel::fromJson(Json::parse(R"({"no":"7","namaRuta":null,"desa":"Sukamaju"})"));
-    QCOMPARE(s.no, QString("7"));
-    QVERIFY(!s.namaRuta.has_value());
-    QVERIFY(!s.kodePcl.has_value());
-    QCOMPARE(s.desa, QString("Sukamaju"));
+    QCOMPARE(s.no(), QString("7"));
+    QVERIFY(!s.namaRuta().has_value());
+    QVERIFY(!s.kodePcl().has_value());
+    QCOMPARE(s.desa(), QString("Sukamaju"));
     QVERIFY_THROWS_EXCEPTION(RecordError, Sampel::fromJson(Json::parse(R"({"no":7})")));
     QVERIFY_THROWS_EXCEPTION(RecordError, Sampel::fromJsonList(Json::parse(R"([{"no":"1"},{"nks":[1]}])")));
 }
@@ -234,10 +234,10 @@ void RecordsTest::sampelIgnoresOtherColumns()
 {
     const Sampel s = Sampel::fromJson(Json::parse(
         R"({"no":"1","totalKeluar":900,"r203k":"3","kabkota":"7601","sls":"RT 001 [001]","asuransi":"TRUE"})"));
-    QCOMPARE(s.kabkota, QString("7601"));
-    QCOMPARE(s.sls, QString("RT 001 [001]"));
-    QVERIFY(s.asuransi);
-    QVERIFY(!s.kb);
+    QCOMPARE(s.kabkota(), QString("7601"));
+    QCOMPARE(s.sls(), QString("RT 001 [001]"));
+    QVERIFY(s.asuransi());
+    QVERIFY(!s.kb());
 }
 
 void RecordsTest::listsOfRecords()

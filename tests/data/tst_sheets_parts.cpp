@@ -1,9 +1,9 @@
-#include "app/core/DevLog.h"
 #include "data/sheets/A1.h"
 #include "data/sheets/ServiceAccount.h"
 #include "data/sheets/Settings.h"
 #include "data/sheets/SheetsError.h"
 #include "support/KeyDocuments.h"
+#include "support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,7 +115,7 @@ void SheetsPartsTest::settingsProblems()
     QVERIFY(s.serviceAccountA.isEmpty());
 
     // Settings::load logs each problem; the app still starts.
-    devlog::Capture log;
+    test::LogCapture log;
     Settings::load(path);
     QVERIFY(log.contains("settings: spreadsheetId is missing"));
 }
@@ -130,7 +130,7 @@ void SheetsPartsTest::settingsNeverQuoteAKey()
                            {"serviceAccountC", jsonOf(key_.document)}};
     writeFile(dir.filePath("settings.json"), QByteArray::fromStdString(settings.dump()), kOwnerOnly);
 
-    devlog::Capture log;
+    test::LogCapture log;
     const Settings s = Settings::load(dir.filePath("settings.json"));
     QCOMPARE(s.problems.size(), 3);
     QVERIFY(s.problems[0].endsWith("key.json can be read by other users; make it readable by its owner only (chmod 600)"));
@@ -254,16 +254,32 @@ void SheetsPartsTest::cellTexts()
 
 void SheetsPartsTest::enteredValues()
 {
+    // Only what every locale stores exactly as typed goes as typed; any other text goes in its
+    // text form, so that it reads back as written.
     const std::pair<const char *, const char *> values[] = {
         {R"x("=HYPERLINK(\"http://x\")")x", R"x("'=HYPERLINK(\"http://x\")")x"},
         {R"("'quoted")", R"("''quoted")"},
-        {R"("Sudah")", R"("Sudah")"},
+        {R"("Sudah")", R"("'Sudah")"},
+        {R"(" =1")", R"("' =1")"},
+        {R"("+62 812 3456 7890")", R"("'+62 812 3456 7890")"}, // a phone number: a formula otherwise
+        {R"("-5.14, 119.43")", R"("'-5.14, 119.43")"},         // a coordinate south of the equator
+        {R"("01")", R"("'01")"},                               // would lose its zero
+        {R"("12345678901234567")", R"("'12345678901234567")"}, // would lose digits
+        {R"("123456789012345")", R"("123456789012345")"},      // fifteen digits are exact
+        {R"("05-09-2022")", R"("'05-09-2022")"},               // would become a date
+        {R"("1,234")", R"("'1,234")"},                         // separators follow the locale
+        {R"("1.234")", R"("'1.234")"},
+        {R"("3.5")", R"("'3.5")"},
         {R"("12")", R"("12")"},
-        {R"(" =1")", R"(" =1")"},
+        {R"("-4")", R"("-4")"},
+        {R"("0")", R"("0")"},
+        {R"("-0")", R"("'-0")"},
+        {R"("true")", R"("true")"},
+        {R"("TRUE")", R"("'TRUE")"},
+        {R"("")", R"("")"},
         {"12", "12"},
         {"true", "true"},
         {"null", "null"},
-        {R"("")", R"("")"},
     };
     for (const auto &[in, out] : values)
         QCOMPARE(a1::enteredValue(Json::parse(in)).dump(), Json::parse(out).dump());

@@ -1,5 +1,5 @@
-#include "app/core/DevLog.h"
 #include "data/store/LocalStore.h"
+#include "support/LogCapture.h"
 #include "data/store/OfflineList.h"
 #include "data/store/StoreKeys.h"
 
@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -35,10 +37,13 @@ private slots:
     void writesAreSeenAtOnceAndRemovalsPersist();
     void queueReplacesOrAppends();
     void queueStartsAFreshListOverAnotherShape();
-    void largeValuesAreReadyWhenRead();
+    void queueKeepsTheEntriesAroundADamagedOne();
+    void rowsAreKeptCompactAndReadWhenAsked();
+    void storeOfTheEarlierFormatReadsTheSame();
     void reopenAfterKill();
     void unreadableDatabaseIsMovedAside_data();
     void unreadableDatabaseIsMovedAside();
+    void databaseThatCannotBeMovedIsKept();
 };
 
 void StoreTest::everyKeyRoundTrips()
@@ -61,18 +66,32 @@ void StoreTest::everyKeyRoundTrips()
         {keys::listoffline, Json::array({entry("1", "Sudah")})},
     };
 
+    const auto isRows = [](const char *key) {
+        return std::find(keys::rowKeys.begin(), keys::rowKeys.end(), std::string_view(key)) != keys::rowKeys.end();
+    };
     QTemporaryDir dir;
     {
         auto store = LocalStore::open(dir.path());
         QVERIFY(store->isPersistent());
-        for (const auto &[key, value] : values)
-            store->write(key, value);
+        for (const auto &[key, value] : values) {
+            if (isRows(key))
+                store->writeRows(key, RowTable::fromJsonList(value));
+            else
+                store->write(key, value);
+        }
     } // closing waits for the writer
     auto store = LocalStore::open(dir.path());
     for (const auto &[key, value] : values) {
-        const auto read = store->read(key);
-        QVERIFY2(read, key);
-        QCOMPARE(read->dump(), value.dump()); // same values, same key order
+        // Same values, same key order.
+        if (isRows(key)) {
+            const auto rows = store->readRows(key);
+            QVERIFY2(rows, key);
+            QCOMPARE(rows->toJsonList().dump(), value.dump());
+        } else {
+            const auto read = store->read(key);
+            QVERIFY2(read, key);
+            QCOMPARE(read->dump(), value.dump());
+        }
     }
 }
 
@@ -89,15 +108,15 @@ void StoreTest::writesAreSeenAtOnceAndRemovalsPersist()
     QTemporaryDir dir;
     {
         auto store = LocalStore::open(dir.path());
-        store->write(keys::kode, rows());
-        QCOMPARE(store->read(keys::kode)->size(), size_t(2)); // from memory, before any commit
+        store->writeRows(keys::kode, RowTable::fromJsonList(rows()));
+        QCOMPARE(store->readRows(keys::kode)->rowCount(), 2); // from memory, before any commit
         store->write(keys::grafik, Json::array());
         store->remove(keys::grafik);
         QVERIFY(!store->read(keys::grafik));
         QVERIFY(store->flush());
     }
     auto store = LocalStore::open(dir.path());
-    QVERIFY(store->read(keys::kode));
+    QVERIFY(store->readRows(keys::kode));
     QVERIFY(!store->read(keys::grafik));
 }
 
@@ -129,43 +148,100 @@ void StoreTest::queueStartsAFreshListOverAnotherShape()
     QCOMPARE(store->read(keys::listoffline)->dump(), Json::array({entry("5", "Sudah")}).dump());
 }
 
-void StoreTest::largeValuesAreReadyWhenRead()
+void StoreTest::queueKeepsTheEntriesAroundADamagedOne()
 {
-    Json households = Json::array();
-    for (int i = 0; i < 4000; ++i)
-        households.push_back({{"no", std::to_string(i)}, {"namaRuta", "Rumah tangga " + std::to_string(i)},
-                              {"desa", "Sukamaju"}, {"sls", "RT 001 [001] RW 002 [002]"}});
-    QVERIFY(households.dump().size() > LocalStore::kBackgroundParseBytes);
+    QTemporaryDir dir;
+    auto store = LocalStore::open(dir.path());
+    store->write(keys::listoffline, Json::array({entry("1", "Sudah"), "damaged", entry("2", "Belum")}));
+    const Json usable = offline::entries(*store);
+    QCOMPARE(usable.size(), size_t(2));
+    QCOMPARE(usable[1]["id"].get<std::string>(), std::string("2"));
+
+    const auto result = offline::queue(*store, entry("3", "Sudah"));
+    QCOMPARE(result.count, 3);
+    // Nothing is lost: the damaged element stays where it was, beside the entries.
+    QCOMPARE(store->read(keys::listoffline)->dump(),
+             Json::array({entry("1", "Sudah"), "damaged", entry("2", "Belum"), entry("3", "Sudah")}).dump());
+}
+
+void StoreTest::rowsAreKeptCompactAndReadWhenAsked()
+{
+    RowTable::Builder builder;
+    for (const char *key : {"no", "namaRuta", "desa", "sls", "catatan"})
+        builder.addCell(key);
+    for (int i = 0; i < 4000; ++i) {
+        builder.startRow();
+        builder.addCell(std::to_string(i));
+        builder.addCell("Rumah \"tangga\" " + std::to_string(i));
+        builder.addCell("Sukamaju\tLama");
+        builder.addCell("RT 001 [001] RW 002 [002]");
+    }
+    const RowTable households = builder.finish();
 
     QTemporaryDir dir;
     {
         auto store = LocalStore::open(dir.path());
-        store->write(keys::sampelTerpilih, households);
-        store->write(keys::updatingTerpilih, households);
-        store->write(keys::dataPetugas, households);
+        store->writeRows(keys::sampelTerpilih, households);
+        store->writeRows(keys::updatingTerpilih, households);
     }
     {
         auto store = LocalStore::open(dir.path());
-        QCOMPARE(store->read(keys::sampelTerpilih)->dump(), households.dump());
-        // A write before the first read wins over the value still being parsed.
-        store->write(keys::updatingTerpilih, Json::array());
-        QVERIFY(store->read(keys::updatingTerpilih)->empty());
-        store->remove(keys::dataPetugas);
-        QVERIFY(!store->read(keys::dataPetugas));
-    } // closing while nothing waits for the rest is fine too
+        // The header once, then the texts of each row (trailing empty cells left out).
+        QVERIFY(store->bytes(keys::sampelTerpilih)->starts_with(R"({"header":["no","namaRuta","desa","sls","catatan"],"rows":[["0","Rumah \"tangga\" 0","Sukamaju\tLama","RT 001 [001] RW 002 [002]"],)"));
+        QVERIFY(*store->readRows(keys::sampelTerpilih) == households);
+    }
 
-    // A damaged large value reads as nothing; the others stay.
+    // A damaged value reads as nothing, with a line in the log; the others stay.
     sqlite3 *db = nullptr;
     QCOMPARE(sqlite3_open(QDir(dir.path()).filePath("kawero.db").toUtf8().constData(), &db), SQLITE_OK);
     QCOMPARE(sqlite3_exec(db, "UPDATE kv SET value = substr(value, 1, length(value) - 10) WHERE key = 'sampelTerpilih'",
                           nullptr, nullptr, nullptr),
              SQLITE_OK);
     sqlite3_close(db);
-    devlog::Capture log;
+    test::LogCapture log;
     auto store = LocalStore::open(dir.path());
-    QVERIFY(!store->read(keys::sampelTerpilih));
-    QVERIFY(store->read(keys::updatingTerpilih));
-    QVERIFY(log.contains("local store: value of \"sampelTerpilih\" is unreadable; ignored"));
+    QVERIFY(!store->readRows(keys::sampelTerpilih));
+    QVERIFY(store->readRows(keys::updatingTerpilih));
+    QVERIFY(log.startsWith("local store: \"sampelTerpilih\" holds no rows"));
+}
+
+void StoreTest::storeOfTheEarlierFormatReadsTheSame()
+{
+    // Written by the version that kept rows as lists of header-keyed maps and had no schema version.
+    QFile expectedFile(QFINDTESTDATA("fixtures/store-v0.json"));
+    QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+    const Json expected = Json::parse(expectedFile.readAll().toStdString());
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(QFINDTESTDATA("fixtures/store-v0.db"), QDir(dir.path()).filePath("kawero.db")));
+    QFile::setPermissions(QDir(dir.path()).filePath("kawero.db"), QFile::ReadOwner | QFile::WriteOwner);
+
+    for (int reopen = 0; reopen < 2; ++reopen) {
+        auto store = LocalStore::open(dir.path());
+        QVERIFY(store->isPersistent());
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            const std::string &key = it.key();
+            const bool isRows =
+                std::find(keys::rowKeys.begin(), keys::rowKeys.end(), std::string_view(key)) != keys::rowKeys.end();
+            if (isRows) {
+                const auto rows = store->readRows(key);
+                QVERIFY2(rows, key.c_str());
+                QCOMPARE(rows->toJsonList().dump(), it.value().dump());
+                // Migrated in place to the compact form (an empty list stays an empty table).
+                QVERIFY2(store->bytes(key)->starts_with(R"({"header":)"), key.c_str());
+            } else {
+                QCOMPARE(store->read(key)->dump(), it.value().dump());
+            }
+        }
+        QCOMPARE(offline::entries(*store).size(), size_t(2));
+    }
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QDir(dir.path()).filePath("kawero.db").toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt *version = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
+    QCOMPARE(sqlite3_step(version), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(version, 0), LocalStore::kSchemaVersion);
+    sqlite3_finalize(version);
+    sqlite3_close(db);
 }
 
 void StoreTest::reopenAfterKill()
@@ -239,7 +315,7 @@ void StoreTest::unreadableDatabaseIsMovedAside()
         file.write(original);
     }
 
-    devlog::Capture log;
+    test::LogCapture log;
     auto store = LocalStore::open(dir.path());
     QVERIFY(store->isPersistent());
     QVERIFY(!store->read("key1"));
@@ -247,14 +323,43 @@ void StoreTest::unreadableDatabaseIsMovedAside()
 
     const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("kawero.db.unreadable-*")}, QDir::Files);
     QVERIFY(!aside.isEmpty());
+    QVERIFY(!QFile::exists(QDir(dir.path()).filePath(QLatin1String(LocalStore::kFallbackFileName))));
     QFile kept(QDir(dir.path()).filePath(aside.filter(QRegularExpression(QStringLiteral("-\\d+$"))).value(0)));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), original); // kept as it was, for inspection
 
     // The fresh store works and persists.
-    store->write(keys::kode, rows());
+    store->writeRows(keys::kode, RowTable::fromJsonList(rows()));
     store.reset();
-    QVERIFY(LocalStore::open(dir.path())->read(keys::kode));
+    QVERIFY(LocalStore::open(dir.path())->readRows(keys::kode));
+}
+
+void StoreTest::databaseThatCannotBeMovedIsKept()
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QLatin1String(LocalStore::kFileName));
+    const QByteArray original(8192, 'Z');
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    const auto cannotRename = [](const QString &, const QString &) { return false; };
+
+    test::LogCapture log;
+    auto store = LocalStore::open(dir.path(), cannotRename);
+    QVERIFY(store->isPersistent());
+    QVERIFY(log.startsWith(QStringLiteral("local store: cannot move %1 aside; it is kept as it is").arg(path)));
+    store->write(keys::gk2022, Json{{"kode", "7601"}});
+    store.reset();
+
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), original); // never deleted, never written
+    // The next start goes on with the store made under the other name.
+    store = LocalStore::open(dir.path(), cannotRename);
+    QCOMPARE(store->databasePath(), QDir(dir.path()).filePath(QLatin1String(LocalStore::kFallbackFileName)));
+    QCOMPARE(store->read(keys::gk2022)->dump(), Json({{"kode", "7601"}}).dump());
 }
 
 QTEST_GUILESS_MAIN(StoreTest)

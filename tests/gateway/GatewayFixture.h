@@ -4,6 +4,7 @@
 #include "data/sheets/SheetsGateway.h"
 #include "platform/Clock.h"
 #include "support/KeyDocuments.h"
+#include "support/LogCapture.h"
 #include "support/RunTask.h"
 
 #include <sheetsemu/Emulator.h>

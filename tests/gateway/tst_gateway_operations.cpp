@@ -38,7 +38,7 @@ private slots:
     void writeExistingKeyInTwoRequests();
     void writeNewKeyBelowTheLastRowGrowingTheGrid();
     void writeRefusals();
-    void enteredTextStaysText();
+    void writtenValuesReadBackAsWritten();
 };
 
 void GatewayOperationsTest::readRowsKeysEveryRowByTheHeader()
@@ -58,7 +58,7 @@ void GatewayOperationsTest::readRowsKeysEveryRowByTheHeader()
         {"kode":"","kabkota":"","gk2022":"","aktif":"","tanggal":"","catatan":""},
         {"kode":"7604","kabkota":"","gk2022":"0.1","aktif":"TRUE","tanggal":"45000.5","catatan":"ok"}
     ])");
-    QCOMPARE(text(*rows), text(expected));
+    QCOMPARE(text(rows->toJsonList()), text(expected));
 }
 
 void GatewayOperationsTest::readRowsEdges()
@@ -75,7 +75,7 @@ void GatewayOperationsTest::readRowsEdges()
     QVERIFY(rows);
     QVERIFY(rows->empty());
     // A repeated header text keeps its first place and the value of its last column.
-    QCOMPARE(text(*run(book.findWorksheet("repeated header")->readRows())),
+    QCOMPARE(text(run(book.findWorksheet("repeated header")->readRows())->toJsonList()),
              QString(R"([{"no":"9","nama":"Ani"},{"no":"","nama":""}])"));
 }
 
@@ -131,14 +131,14 @@ void GatewayOperationsTest::writeNewKeyBelowTheLastRowGrowingTheGrid()
     QCOMPARE(f.emulator.sheet(GatewayFixture::kSpreadsheet, "kode")->rowCount, 5);
 
     const auto rows = run(book.findWorksheet("kode")->readRows());
-    QCOMPARE(rows->size(), size_t(4));
-    QCOMPARE((*rows)[2].dump(),
+    QCOMPARE(rows->rowCount(), 4);
+    QCOMPARE(rows->rowToJson(2).dump(),
              Json::parse(R"({"no":"7f3c2a9e-0b1d-4c2e-9f7a-1b2c3d4e5f60","pertanyaan":"Operator mesin?","status":"tanya","user":""})")
                  .dump());
-    QCOMPARE((*rows)[3]["no"].get<std::string>(), std::string("001")); // the key reads back as written
+    QCOMPARE(rows->value(3, "no"), std::optional<std::string_view>("001")); // the key reads back as written
     // A second write of the same new key finds its row instead of appending again.
     QVERIFY(run(sheet->writeRowByKey("001", Json{{"status", "jawab"}})));
-    QCOMPARE(run(book.findWorksheet("kode")->readRows())->size(), size_t(4));
+    QCOMPARE(run(book.findWorksheet("kode")->readRows())->rowCount(), 4);
 }
 
 void GatewayOperationsTest::writeRefusals()
@@ -159,21 +159,48 @@ void GatewayOperationsTest::writeRefusals()
     QCOMPARE(text(f.cells("updating")), text(Json::parse(R"([["no","sPemutakhiran"],["1","Belum"]])")));
 }
 
-void GatewayOperationsTest::enteredTextStaysText()
+void GatewayOperationsTest::writtenValuesReadBackAsWritten()
 {
     GatewayFixture f;
-    f.sheet("sampel", Json::parse(R"([["no","catatanKor","catatanKp","r203k","art","aktif"],["5"]])"));
+    const std::vector<std::pair<std::string, std::string>> typed = {
+        {"formula", "=IMPORTXML(\"http://x\",\"//a\")"},
+        {"quoted", "'kutip"},
+        {"phone", "+62 812 3456 7890"},
+        {"coordinate", "-5.14, 119.43"},
+        {"leadingZero", "01"},
+        {"longId", "73010012345678901"},
+        {"date", "05-09-2022"},
+        {"grouped", "1,234"},
+        {"decimal", "1.234"},
+        {"whole", "12"},
+        {"negative", "-4"},
+        {"word", "TRUE"},
+        {"flag", "true"},
+        {"empty", ""},
+    };
+    Json header = Json::array({"no"});
+    Json values = Json::object();
+    for (const auto &[column, text] : typed) {
+        header.push_back(column);
+        values[column] = text;
+    }
+    f.sheet("sampel", Json::array({header, Json::array({"5"})}));
     const Spreadsheet book = run(f.gateway->openSpreadsheet(f.c.document));
-    const Json typed = {{"catatanKor", "=IMPORTXML(\"http://x\",\"//a\")"}, {"catatanKp", "'kutip"},
-                        {"r203k", "12"}, {"art", "007"}, {"aktif", "TRUE"}};
-    QVERIFY(run(book.findWorksheet("sampel")->writeRowByKey("5", typed)));
-    const auto row = (*run(book.findWorksheet("sampel")->readRows()))[0];
-    QCOMPARE(row["catatanKor"].get<std::string>(), std::string("=IMPORTXML(\"http://x\",\"//a\")")); // no formula
-    QCOMPARE(row["catatanKp"].get<std::string>(), std::string("'kutip"));
-    QCOMPARE(row["r203k"].get<std::string>(), std::string("12"));  // typed numbers become numbers
-    QCOMPARE(row["art"].get<std::string>(), std::string("7"));
-    QCOMPARE(row["aktif"].get<std::string>(), std::string("true"));
-    QVERIFY(!f.cells("sampel")[1][1].is_object());
+    QVERIFY(run(book.findWorksheet("sampel")->writeRowByKey("5", values)));
+    QVERIFY(run(book.findWorksheet("sampel")->writeRowByKey("05-09", values))); // a new key, too
+
+    const auto rows = run(book.findWorksheet("sampel")->readRows());
+    QCOMPARE(rows->rowCount(), 2);
+    QCOMPARE(rows->value(1, "no"), std::optional<std::string_view>("05-09"));
+    for (int r = 0; r < 2; ++r)
+        for (const auto &[column, text] : typed)
+            QCOMPARE(QString::fromStdString(std::string(*rows->value(r, column))), QString::fromStdString(text));
+    // Only canonical whole numbers and booleans are stored as such; nothing became a formula.
+    const Json cells = f.cells("sampel");
+    QCOMPARE(cells[1][header.size() - 5].dump(), std::string("12"));
+    for (const Json &row : cells)
+        for (const Json &cell : row)
+            QVERIFY(!cell.is_object());
 }
 
 QTEST_GUILESS_MAIN(GatewayOperationsTest)

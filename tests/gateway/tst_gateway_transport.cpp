@@ -142,7 +142,7 @@ void GatewayTransportTest::transientFaultsAreRetried()
     busy.status = 503;
     busy.times = 2;
     f.emulator.addFault(busy);
-    QCOMPARE(run(sheet->readRows())->size(), size_t(1)); // third try answers
+    QCOMPARE(run(sheet->readRows())->rowCount(), 1); // third try answers
 
     sheetsemu::FaultRule dropped;
     dropped.path = "/values/";
@@ -150,7 +150,7 @@ void GatewayTransportTest::transientFaultsAreRetried()
     dropped.times = 1;
     f.emulator.clearFaults();
     f.emulator.addFault(dropped);
-    QCOMPARE(run(sheet->readRows())->size(), size_t(1));
+    QCOMPARE(run(sheet->readRows())->rowCount(), 1);
 
     sheetsemu::FaultRule quota;
     quota.path = "/values/";
@@ -189,7 +189,7 @@ void GatewayTransportTest::brokenAnswersFailTheOperation()
     broken.path = "/values/";
     broken.action = sheetsemu::FaultRule::Action(action);
     f.emulator.addFault(broken);
-    std::optional<Json> rows;
+    std::optional<RowTable> rows;
     const QString error = errorOf([&] { rows = run(book.findWorksheet("sampel")->readRows()); });
     QVERIFY2(error != "(no error)", qPrintable(error));
     QVERIFY(!rows); // never a partial list
@@ -219,7 +219,7 @@ void GatewayTransportTest::answersAreCompressedOnTheWire()
     const Spreadsheet book = run(f.gateway->openSpreadsheet(f.a.document));
     f.emulator.resetStats();
     const auto read = run(book.findWorksheet("sampel")->readRows());
-    QCOMPARE(read->size(), size_t(2000));
+    QCOMPARE(read->rowCount(), 2000);
     const qint64 plainSize = qint64(Json{{"values", rows}}.dump().size());
     QVERIFY2(f.emulator.stats().bytesSent * 4 < plainSize,
              qPrintable(QStringLiteral("%1 bytes sent for %2 bytes of values").arg(f.emulator.stats().bytesSent).arg(plainSize)));
@@ -231,7 +231,7 @@ void GatewayTransportTest::credentialsStayOffPlainRemoteHttp()
     Settings remote = f.settings();
     remote.sheetsEndpoint = QUrl("http://192.0.2.10:8080");
     SheetsGateway gateway(remote, f.clock, GatewayFixture::quickOptions());
-    devlog::Capture log;
+    LogCapture log;
     const QString error = errorOf([&] { run(gateway.openSpreadsheet(f.a.document)); });
     QCOMPARE(error, QString("refusing to exchange the token of account-a@kawero-test.iam.gserviceaccount.com without https"));
     // No failure path puts key material into an error text or the log.

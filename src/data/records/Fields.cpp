@@ -6,19 +6,34 @@ namespace kawero::fields {
 
 namespace {
 
-const Json *find(const Json &map, std::string_view key)
-{
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &*it;
-}
-
 [[noreturn]] void wrongType(std::string_view key, const char *expected, const Json &value)
 {
     throw RecordError(std::string("field \"") + std::string(key) + "\": expected " + expected
                       + ", got " + value.type_name());
 }
 
+[[noreturn]] void missing(std::string_view key)
+{
+    throw RecordError(std::string("field \"") + std::string(key) + "\" is missing");
+}
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QStringList names(const QString &text)
+{
+    return text.trimmed().split(QLatin1Char(','));
+}
+
 } // namespace
+
+const Json *find(const Json &map, std::string_view key)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &*it;
+}
 
 std::optional<QString> optionalText(const Json *value, std::string_view key)
 {
@@ -29,21 +44,15 @@ std::optional<QString> optionalText(const Json *value, std::string_view key)
     return toQString(value->get_ref<const std::string &>());
 }
 
-std::optional<QString> optionalText(const Json &map, std::string_view key)
+QString text(const Json *value, std::string_view key)
 {
-    return optionalText(find(map, key), key);
+    return optionalText(value, key).value_or(QString());
 }
 
-QString text(const Json &map, std::string_view key)
+double number(const Json *value, std::string_view key)
 {
-    return optionalText(map, key).value_or(QString());
-}
-
-double number(const Json &map, std::string_view key)
-{
-    const Json *value = find(map, key);
     if (!value)
-        throw RecordError(std::string("field \"") + std::string(key) + "\" is missing");
+        missing(key);
     if (!value->is_string())
         wrongType(key, "text", *value);
     return numbers::parseDecimal(value->get_ref<const std::string &>()).value_or(0.0);
@@ -70,26 +79,42 @@ bool flag(const Json *value)
     return value && textForm(*value).toLower() == QLatin1String("true");
 }
 
-bool flag(const Json &map, std::string_view key)
-{
-    return flag(find(map, key));
-}
-
 QStringList nameList(const Json *value)
 {
     if (!value || value->is_null() || (value->is_string() && value->get_ref<const std::string &>().empty()))
         return {};
-    return textForm(*value).trimmed().split(QLatin1Char(','));
+    return names(textForm(*value));
 }
 
-QStringList nameList(const Json &map, std::string_view key)
+std::optional<QString> optionalText(std::optional<std::string_view> cell)
 {
-    return nameList(find(map, key));
+    if (!cell)
+        return std::nullopt;
+    return fromUtf8(*cell);
 }
 
-Json toJson(const std::optional<QString> &value)
+double number(std::optional<std::string_view> cell, std::string_view key)
 {
-    return value ? Json(value->toStdString()) : Json(nullptr);
+    if (!cell)
+        missing(key);
+    return numbers::parseDecimal(*cell).value_or(0.0);
+}
+
+bool flag(std::optional<std::string_view> cell)
+{
+    return cell && fromUtf8(*cell).toLower() == QLatin1String("true");
+}
+
+QStringList nameList(std::optional<std::string_view> cell)
+{
+    if (!cell || cell->empty())
+        return {};
+    return names(fromUtf8(*cell));
+}
+
+std::string numberText(const std::optional<double> &value)
+{
+    return value ? numbers::shortestWithPoint(*value).toStdString() : std::string("null");
 }
 
 void requireObject(const Json &map, const char *record)

@@ -3,6 +3,8 @@
 #include "data/NumberText.h"
 #include "data/sheets/SheetsError.h"
 
+#include <algorithm>
+
 namespace kawero::a1 {
 
 QString quotedTitle(const QString &title)
@@ -39,22 +41,31 @@ std::string cellText(const Json &cell)
     }
 }
 
+bool storedAsTyped(std::string_view text)
+{
+    if (text == "true" || text == "false")
+        return true;
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '-')
+        digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 15 || (digits.front() == '0' && (digits.size() > 1 || digits != text)))
+        return false;
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 Json enteredValue(const Json &value)
 {
     if (!value.is_string())
-        return value.is_object() || value.is_array() ? Json(value.dump()) : value;
+        return value.is_object() || value.is_array() ? enteredValue(Json(value.dump())) : value;
     const std::string &text = value.get_ref<const std::string &>();
-    if (!text.empty() && (text.front() == '=' || text.front() == '\''))
-        return "'" + text;
-    return value;
+    if (text.empty() || storedAsTyped(text))
+        return value;
+    return "'" + text;
 }
 
 Json enteredKey(const QString &key)
 {
-    const auto number = numbers::parseDecimal(key.toStdString());
-    if (number && numbers::shortest(*number) == key)
-        return key.toStdString();
-    return "'" + key.toStdString();
+    return enteredValue(Json(key.toStdString()));
 }
 
 } // namespace kawero::a1

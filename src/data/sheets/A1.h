@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 namespace kawero::a1 {
 
@@ -18,13 +19,18 @@ QString columnLetters(int column);
 // Throws SheetsError for anything a cell cannot hold.
 std::string cellText(const Json &cell);
 
-// A value written USER_ENTERED, so that it is stored as the app means it: text that would
-// otherwise turn into a formula (a leading "=") or lose a leading apostrophe is marked as text.
-// Numbers, booleans and null (leave the cell as it is) pass unchanged.
+// True when the service stores text typed as it is into a cell and reads it back as the same text,
+// in every locale: a whole number in canonical form (an optional "-", no leading zero, at most 15
+// digits) or "true"/"false". Anything else may be read as a formula ("=", "+", "-"), a date, a
+// number with the locale's separators, or lose digits.
+bool storedAsTyped(std::string_view text);
+
+// A value written USER_ENTERED, so that it reads back as the text the app wrote: text the
+// service stores as typed goes as it is, "" empties the cell, and any other text goes in its text
+// form (a leading apostrophe). Numbers, booleans and null (leave the cell as it is) pass unchanged.
 Json enteredValue(const Json &value);
 
-// A row key for column A, written so that it reads back as the same text: a plain number stays a
-// number, anything else is stored as text.
+// A row key for column A, written by the same rule.
 Json enteredKey(const QString &key);
 
 } // namespace kawero::a1

@@ -2,11 +2,12 @@
 
 #include "data/sheets/A1.h"
 #include "data/sheets/SheetsError.h"
+#include "data/sheets/SheetsLog.h"
+#include "data/sheets/ValueRange.h"
 
 #include <QUrlQuery>
 
 #include <algorithm>
-#include <set>
 
 namespace kawero {
 
@@ -36,8 +37,10 @@ struct Spreadsheet::Session {
         return QStringLiteral("/values/") + QString::fromLatin1(QUrl::toPercentEncoding(range));
     }
 
-    // One request with this account's token; a refused token is exchanged again once.
-    QCoro::Task<Json> call(QByteArray verb, QUrl target, Json body = nullptr)
+    // One request with this account's token; a refused token is exchanged again once. Gives the
+    // answer's body.
+    QCoro::Task<QByteArray> send(QByteArray verb, QUrl target, Json body = nullptr,
+                                 SheetsTransport::Retry retry = SheetsTransport::Retry::Always)
     {
         const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
         const QUrl tokenUrl(endpoint.toString(QUrl::StripTrailingSlash) + QStringLiteral("/token"));
@@ -45,13 +48,26 @@ struct Spreadsheet::Session {
         for (int attempt = 1;; ++attempt) {
             const QByteArray token = co_await transport->accessToken(account, exchangeAt);
             try {
-                co_return co_await transport->request(verb, target, token, payload);
+                co_return co_await transport->send(verb, target, token, payload, "application/json", retry);
             } catch (const SheetsError &e) {
                 if (e.httpStatus() != 401 || attempt > 1)
                     throw;
             }
             transport->forgetToken(account);
         }
+    }
+
+    // As send(), for an answer that is a JSON object.
+    QCoro::Task<Json> call(QByteArray verb, QUrl target, Json body = nullptr,
+                           SheetsTransport::Retry retry = SheetsTransport::Retry::Always)
+    {
+        const QByteArray answer = co_await send(std::move(verb), std::move(target), std::move(body), retry);
+        Json json = Json::parse(answer.constData(), answer.constData() + answer.size(), nullptr, false);
+        if (json.is_discarded() || !json.is_object())
+            throw SheetsError(QStringLiteral("the spreadsheet service sent an unreadable answer (%1 bytes)")
+                                  .arg(answer.size()),
+                              0, true);
+        co_return json;
     }
 };
 
@@ -112,54 +128,37 @@ Worksheet::Worksheet(std::shared_ptr<Spreadsheet::Session> session, std::shared_
 {
 }
 
-QCoro::Task<std::optional<Json>> Worksheet::readRows() const
+QCoro::Task<std::optional<RowTable>> Worksheet::readRows() const
 {
     auto session = session_;
     const QUrl url = session->url(Spreadsheet::Session::rangePath(a1::quotedTitle(info_->title)),
                                   {{QStringLiteral("majorDimension"), QStringLiteral("ROWS")},
                                    {QStringLiteral("valueRenderOption"), QStringLiteral("UNFORMATTED_VALUE")},
                                    {QStringLiteral("dateTimeRenderOption"), QStringLiteral("SERIAL_NUMBER")}});
-    const Json answer = co_await session->call(QByteArrayLiteral("GET"), url);
-    const Json &values = valuesOf(answer);
-    if (values.size() < 2)
-        co_return std::nullopt;
-
-    std::vector<std::string> header;
-    for (const Json &cell : values[0])
-        header.push_back(a1::cellText(cell));
-    Json rows = Json::array();
-    if (header.empty())
-        co_return rows;
-    // With distinct header texts each row is built in one pass; a repeated text keeps its first
-    // place and takes the value of its last column, as a map does.
-    const bool distinct = std::set<std::string>(header.begin(), header.end()).size() == header.size();
-    for (size_t r = 1; r < values.size(); ++r) {
-        const Json &cells = values[r];
-        Json row = Json::object();
-        auto &members = row.get_ref<Json::object_t &>();
-        members.reserve(header.size());
-        for (size_t c = 0; c < header.size(); ++c) {
-            std::string text = c < cells.size() ? a1::cellText(cells[c]) : std::string();
-            if (distinct)
-                members.push_back({header[c], Json(std::move(text))});
-            else
-                row[header[c]] = std::move(text);
-        }
-        rows.push_back(std::move(row));
-    }
-    co_return rows;
+    const QByteArray answer = co_await session->send(QByteArrayLiteral("GET"), url);
+    co_return rowsFromValueRange(std::string_view(answer.constData(), std::size_t(answer.size())));
 }
 
-QCoro::Task<bool> Worksheet::writeRowByKey(QString key, Json values) const
-{
-    if (key.isEmpty())
-        throw SheetsError(QStringLiteral("the row key is empty"));
-    if (!values.is_object() || values.empty())
-        throw SheetsError(QStringLiteral("there are no values to write"));
+namespace {
 
-    auto session = session_;
-    auto info = info_;
-    const QString title = a1::quotedTitle(info->title);
+// What a lookup of a worksheet's keys finds: the texts of column A and the header row.
+struct KeyLookup {
+    std::vector<std::string> keys; // column A, row 1 first; "" for an empty cell
+    QStringList header;            // without trailing empty cells
+
+    // The 0-based row whose column A holds key, or -1.
+    int rowOf(const QString &key) const
+    {
+        const std::string wanted = key.toStdString();
+        for (std::size_t r = 0; r < keys.size(); ++r)
+            if (keys[r] == wanted)
+                return int(r);
+        return -1;
+    }
+};
+
+QCoro::Task<KeyLookup> lookUpKeys(std::shared_ptr<Spreadsheet::Session> session, QString title)
+{
     const QUrl lookup = session->url(
         QStringLiteral("/values:batchGet"),
         {{QStringLiteral("ranges"), title + QStringLiteral("!A:A")},
@@ -170,55 +169,80 @@ QCoro::Task<bool> Worksheet::writeRowByKey(QString key, Json values) const
     if (ranges == answer.end() || !ranges->is_array() || ranges->size() != 2)
         throw SheetsError(QStringLiteral("the spreadsheet service sent an unexpected answer to a lookup"));
 
-    const Json &column = valuesOf((*ranges)[0]);
+    KeyLookup found;
+    for (const Json &line : valuesOf((*ranges)[0]))
+        found.keys.push_back(line.empty() ? std::string() : a1::cellText(line[0]));
     const Json &headerRows = valuesOf((*ranges)[1]);
-    QStringList header;
     if (!headerRows.empty())
         for (const Json &cell : headerRows[0])
-            header << toQString(a1::cellText(cell));
-    while (!header.isEmpty() && header.last().isEmpty())
-        header.removeLast();
+            found.header << toQString(a1::cellText(cell));
+    while (!found.header.isEmpty() && found.header.last().isEmpty())
+        found.header.removeLast();
+    co_return found;
+}
 
-    int found = -1;
-    for (size_t r = 0; r < column.size() && found < 0; ++r)
-        if (!column[r].empty() && toQString(a1::cellText(column[r][0])) == key)
-            found = int(r);
+} // namespace
+
+QCoro::Task<bool> Worksheet::writeRowByKey(QString key, Json values) const
+{
+    if (key.isEmpty())
+        throw SheetsError(QStringLiteral("the row key is empty"));
+    if (!values.is_object() || values.empty())
+        throw SheetsError(QStringLiteral("there are no values to write"));
+
+    auto session = session_;
+    const QString title = a1::quotedTitle(info_->title);
+    const KeyLookup lookup = co_await lookUpKeys(session, title);
+    const int found = lookup.rowOf(key);
     if (found == 0)
         throw SheetsError(QStringLiteral("the key \"%1\" is the header of column A").arg(key));
-    if (header.isEmpty())
+    if (lookup.header.isEmpty())
         co_return false;
 
-    const bool newRow = found < 0;
-    const int row = newRow ? int(column.size()) + 1 : found + 1;
     Json cells = Json::array();
-    if (newRow)
+    if (found < 0)
         cells.push_back(a1::enteredKey(key));
-    for (qsizetype c = 1; c < header.size(); ++c) {
-        const auto value = values.find(header[c].toStdString());
+    for (qsizetype c = 1; c < lookup.header.size(); ++c) {
+        const auto value = values.find(lookup.header[c].toStdString());
         cells.push_back(value == values.end() ? Json(nullptr) : a1::enteredValue(*value));
     }
-    if (cells.empty())
-        co_return true; // a header of column A alone: nothing to write
 
-    // The service refuses writes outside the grid: grow it first.
-    if (row > info->rowCount) {
-        const Json grow = {{"requests",
-                            Json::array({{{"appendDimension",
-                                           {{"sheetId", info->sheetId},
-                                            {"dimension", "ROWS"},
-                                            {"length", row - info->rowCount}}}}})}};
-        const QUrl batchUpdate = session->url(QStringLiteral(":batchUpdate"));
-        co_await session->call(QByteArrayLiteral("POST"), batchUpdate, grow);
-        info->rowCount = row;
+    if (found > 0) {
+        if (cells.empty())
+            co_return true; // a header of column A alone: nothing to write
+        const QString row = QString::number(found + 1);
+        const QString range = title + QStringLiteral("!B") + row + QLatin1Char(':')
+            + a1::columnLetters(int(lookup.header.size())) + row;
+        const Json update = {{"range", range.toStdString()}, {"majorDimension", "ROWS"}, {"values", Json::array({cells})}};
+        const QUrl target = session->url(Spreadsheet::Session::rangePath(range),
+                                         {{QStringLiteral("valueInputOption"), QStringLiteral("USER_ENTERED")}});
+        co_await session->call(QByteArrayLiteral("PUT"), target, update);
+        co_return true;
     }
 
-    const QString range = title + QLatin1Char('!') + (newRow ? QStringLiteral("A") : QStringLiteral("B"))
-        + QString::number(row) + QLatin1Char(':') + a1::columnLetters(int(header.size())) + QString::number(row);
-    const Json update = {{"range", range.toStdString()}, {"majorDimension", "ROWS"}, {"values", Json::array({cells})}};
-    const QUrl target = session->url(Spreadsheet::Session::rangePath(range),
-                                     {{QStringLiteral("valueInputOption"), QStringLiteral("USER_ENTERED")}});
-    co_await session->call(QByteArrayLiteral("PUT"), target, update);
-    co_return true;
+    // A new key: the service appends the row below the worksheet's table, one append after the
+    // other, so two phones adding rows at the same moment get a row each, and a row that holds
+    // data without a key is never written over. An append whose answer was lost may have been
+    // carried out: the key is looked up again before it is tried again, so it is never added twice.
+    const QString range = title + QStringLiteral("!A1");
+    const QUrl target = session->url(Spreadsheet::Session::rangePath(range) + QStringLiteral(":append"),
+                                     {{QStringLiteral("valueInputOption"), QStringLiteral("USER_ENTERED")},
+                                      {QStringLiteral("insertDataOption"), QStringLiteral("INSERT_ROWS")}});
+    const Json append = {{"values", Json::array({cells})}};
+    for (int attempt = 1;; ++attempt) {
+        try {
+            co_await session->call(QByteArrayLiteral("POST"), target, append, SheetsTransport::Retry::UnlessMaybeDone);
+            co_return true;
+        } catch (const SheetsError &e) {
+            if (!e.maybeApplied() || attempt >= kAppendTries)
+                throw;
+            qCInfo(lcSheets).noquote() << QStringLiteral("append of \"%1\" to %2 got no answer (%3); looking it up")
+                                              .arg(key, title, e.message());
+        }
+        const KeyLookup again = co_await lookUpKeys(session, title);
+        if (again.rowOf(key) > 0)
+            co_return true;
+    }
 }
 
 SheetsGateway::SheetsGateway(Settings settings, Clock &clock, TransportOptions options, QObject *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Json.h"
+#include "data/records/RowTable.h"
 #include "data/sheets/ServiceAccount.h"
 #include "data/sheets/Settings.h"
 #include "data/sheets/SheetsTransport.h"
@@ -47,18 +48,22 @@ class Worksheet {
 public:
     const WorksheetInfo &info() const { return *info_; }
 
-    // Every row below the header, up to the last non-empty one, as a map from header text to
-    // cell text ("" where the row is shorter; cells right of the header dropped). None when the
-    // worksheet has fewer than two rows; an empty list when its first row is empty.
+    // Every row below the header, up to the last non-empty one, each reading like a map from
+    // header text to cell text ("" where the row is shorter; cells right of the header dropped).
+    // None when the worksheet has fewer than two rows; an empty table when its first row is empty.
     // One request. Throws SheetsError.
-    QCoro::Task<std::optional<Json>> readRows() const;
+    QCoro::Task<std::optional<RowTable>> readRows() const;
 
     // Writes values (header text -> value) into the row whose column A holds key, from column B to
-    // the header's end; a header the map lacks keeps its cell. A new key goes into column A of
-    // the row below the last one in use. False when the worksheet or its header row is empty.
-    // Two requests for a key that exists. Throws SheetsError for an empty key or map, a key equal
-    // to the header of column A, or a failed request.
+    // the header's end; a header the map lacks keeps its cell. A new key's row is appended below
+    // the worksheet's table, key in column A. False when the worksheet or its header row is empty.
+    // Two requests, whether the key exists or not. Every value reads back as the text written.
+    // Throws SheetsError for an empty key or map, a key equal to the header of column A, or a
+    // failed request.
     QCoro::Task<bool> writeRowByKey(QString key, Json values) const;
+
+    // An append whose answer was lost is looked up and tried again at most this often in all.
+    static constexpr int kAppendTries = 3;
 
 private:
     friend class Spreadsheet;

@@ -3,6 +3,7 @@
 #include "data/sheets/ServiceAccount.h"
 #include "data/sheets/Settings.h"
 #include "data/sheets/SheetsError.h"
+#include "data/sheets/SheetsLog.h"
 #include "platform/Clock.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <memory>
+
+Q_LOGGING_CATEGORY(lcSheets, "kawero.sheets")
 
 namespace kawero {
 
@@ -72,8 +75,8 @@ int SheetsTransport::backoffMs(int attempt, int retryAfterSecs) const
     return std::min(options_.backoffCapMs, std::max(base + jitter, retryAfterSecs * 1000));
 }
 
-QCoro::Task<Json> SheetsTransport::request(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body,
-                                           QByteArray contentType)
+QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body,
+                                               QByteArray contentType, Retry retry)
 {
     if (!bearer.isEmpty() && !Settings::isSafeEndpoint(url))
         throw SheetsError(QStringLiteral("refusing to send credentials to %1 without https").arg(url.host()));
@@ -95,32 +98,50 @@ QCoro::Task<Json> SheetsTransport::request(QByteArray verb, QUrl url, QByteArray
         co_await reply.get();
 
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QNetworkReply::NetworkError error = reply->error();
         const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
-        const bool retryable = status == 429 || status >= 500 || (status == 0 && isTransient(reply->error()));
+        // A request the service refused for its quota, or that never reached it, was not carried
+        // out; anything else that failed may have been.
+        const bool notDone = status == 429 || (status == 0 && error == QNetworkReply::ConnectionRefusedError);
+        const bool retryable = retry == Retry::Always
+            ? status == 429 || status >= 500 || (status == 0 && isTransient(error))
+            : notDone;
         if (retryable && attempt < options_.maxTries) {
             const int retryAfter = reply->rawHeader("Retry-After").toInt();
             co_await QCoro::sleepFor(std::chrono::milliseconds(backoffMs(attempt, std::min(retryAfter, 30))));
             continue;
         }
         if (status == 0) {
-            if (reply->error() == QNetworkReply::OperationCanceledError)
+            if (error == QNetworkReply::OperationCanceledError)
                 throw SheetsError(QStringLiteral("no answer from %1 within %2 s")
                                       .arg(url.host())
-                                      .arg(options_.transferTimeoutMs / 1000.0));
-            throw SheetsError(reply->errorString());
+                                      .arg(options_.transferTimeoutMs / 1000.0),
+                                  0, !notDone);
+            throw SheetsError(reply->errorString(), 0, !notDone);
         }
         if (status < 200 || status >= 300)
-            throw SheetsError(serviceMessage(status, answer), status);
-
-        Json json = Json::parse(answer.constData(), answer.constData() + answer.size(), nullptr, false);
+            throw SheetsError(serviceMessage(status, answer), status, status >= 500);
         // A network error after the status line (a cut connection) leaves a partial body.
-        if (json.is_discarded() || !json.is_object() || reply->error() != QNetworkReply::NoError)
+        if (error != QNetworkReply::NoError)
             throw SheetsError(QStringLiteral("the spreadsheet service sent an unreadable answer (HTTP %1, %2 bytes)")
                                   .arg(status)
                                   .arg(answer.size()),
-                              status);
-        co_return json;
+                              status, true);
+        co_return answer;
     }
+}
+
+QCoro::Task<Json> SheetsTransport::request(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body,
+                                           QByteArray contentType, Retry retry)
+{
+    const QByteArray answer = co_await send(std::move(verb), std::move(url), std::move(bearer), std::move(body),
+                                            std::move(contentType), retry);
+    Json json = Json::parse(answer.constData(), answer.constData() + answer.size(), nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        throw SheetsError(QStringLiteral("the spreadsheet service sent an unreadable answer (%1 bytes)")
+                              .arg(answer.size()),
+                          0, true);
+    co_return json;
 }
 
 QCoro::Task<QByteArray> SheetsTransport::accessToken(const ServiceAccount &account, QUrl tokenEndpoint)

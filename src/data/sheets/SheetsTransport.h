@@ -33,11 +33,21 @@ class SheetsTransport : public QObject {
 public:
     SheetsTransport(Clock &clock, TransportOptions options = {}, QObject *parent = nullptr);
 
-    // Sends one request and returns the answer's JSON. Throws SheetsError carrying the service's
-    // message for an error answer, or the network's for no answer. bearer is only ever sent over
-    // https or to this machine.
+    // Which failures a request is tried again after.
+    enum class Retry {
+        Always,          // reads and writes that may safely happen twice: 429, 5xx, lost connections
+        UnlessMaybeDone, // writes that must not happen twice: only 429 and a connection never made
+    };
+
+    // Sends one request and returns the body of its successful answer. Throws SheetsError carrying
+    // the service's message for an error answer, or the network's for no answer; the error says
+    // whether the request may have been carried out. bearer is only ever sent over https or to
+    // this machine.
+    QCoro::Task<QByteArray> send(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body = {},
+                                 QByteArray contentType = "application/json", Retry retry = Retry::Always);
+    // As send(), for an answer that is a JSON object.
     QCoro::Task<Json> request(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body = {},
-                              QByteArray contentType = "application/json");
+                              QByteArray contentType = "application/json", Retry retry = Retry::Always);
 
     // A valid access token of account, exchanged at tokenEndpoint when none is held.
     QCoro::Task<QByteArray> accessToken(const ServiceAccount &account, QUrl tokenEndpoint);

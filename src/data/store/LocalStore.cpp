@@ -1,12 +1,16 @@
 #include "data/store/LocalStore.h"
 
-#include "app/core/DevLog.h"
+#include "data/OnDemand.h"
+#include "data/store/StoreKeys.h"
+#include "data/store/StoreLog.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>
+
+Q_LOGGING_CATEGORY(lcStore, "kawero.store")
 
 namespace kawero {
 
@@ -27,20 +31,67 @@ bool exec(sqlite3 *db, const char *sql, QString *error)
     return rc == SQLITE_OK;
 }
 
-void logUnreadable(const std::string &key)
+int userVersion(sqlite3 *db)
 {
-    devlog::write(QStringLiteral("local store: value of \"%1\" is unreadable; ignored").arg(QString::fromStdString(key)));
+    Statement pragma;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &pragma.stmt, nullptr) != SQLITE_OK
+        || sqlite3_step(pragma.stmt) != SQLITE_ROW)
+        return -1;
+    return sqlite3_column_int(pragma.stmt, 0);
 }
 
-using Values = std::unordered_map<std::string, std::shared_ptr<const Json>>;
-using Texts = std::vector<std::pair<std::string, std::string>>;
+// Bytes with the room past their end that the JSON reader needs to read them in place.
+std::string padded(const char *data, std::size_t size)
+{
+    std::string bytes;
+    bytes.reserve(size + ondemand::kPadding);
+    bytes.assign(data, size);
+    return bytes;
+}
 
-// Opens the database and reads every row: small values parsed into values, large ones left as
-// text in large. Any failure leaves db closed and error set.
-bool openAndLoad(const QString &path, sqlite3 **db, Values &values, Texts &large, QString *error)
+using Values = std::unordered_map<std::string, LocalStore::Bytes>;
+
+// Version 0 kept rows as lists of header-keyed maps; version 1 keeps them as one header and lists
+// of texts. Rewrites every row value in one transaction; a value that is no such list stays as
+// it is (its readers treat it as not cached).
+bool migrate(sqlite3 *db, Values &values, QString *error)
+{
+    if (!exec(db, "BEGIN IMMEDIATE", error))
+        return false;
+    Statement update;
+    bool ok = sqlite3_prepare_v2(db, "UPDATE kv SET value = ?2 WHERE key = ?1", -1, &update.stmt, nullptr) == SQLITE_OK;
+    for (const char *key : keys::rowKeys) {
+        const auto it = values.find(key);
+        if (!ok || it == values.end())
+            continue;
+        std::string compact;
+        try {
+            compact = RowTable::parseStored(*it->second).serialize();
+        } catch (const RowTableError &e) {
+            qCWarning(lcStore).noquote() << QStringLiteral("local store: \"%1\" holds no rows (%2); left as it is")
+                                                .arg(QLatin1String(key), QLatin1String(e.what()));
+            continue;
+        }
+        sqlite3_reset(update.stmt);
+        sqlite3_bind_text(update.stmt, 1, key, -1, SQLITE_STATIC);
+        sqlite3_bind_text(update.stmt, 2, compact.data(), int(compact.size()), SQLITE_STATIC);
+        ok = sqlite3_step(update.stmt) == SQLITE_DONE;
+        if (ok)
+            it->second = std::make_shared<const std::string>(padded(compact.data(), compact.size()));
+    }
+    ok = ok && exec(db, "PRAGMA user_version = 1", error) && exec(db, "COMMIT", error);
+    if (!ok && error->isEmpty())
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+    if (!ok)
+        exec(db, "ROLLBACK", nullptr);
+    return ok;
+}
+
+// Opens the database, brings its schema to the current version and loads every value's bytes.
+// Any failure leaves db closed and error set.
+bool openAndLoad(const QString &path, sqlite3 **db, Values &values, QString *error)
 {
     values.clear();
-    large.clear();
     if (sqlite3_open_v2(path.toUtf8().constData(), db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
         *error = QString::fromUtf8(*db ? sqlite3_errmsg(*db) : "cannot open");
@@ -58,83 +109,105 @@ bool openAndLoad(const QString &path, sqlite3 **db, Values &values, Texts &large
         while (ok && (rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
             const auto *k = reinterpret_cast<const char *>(sqlite3_column_text(select.stmt, 0));
             const auto *v = reinterpret_cast<const char *>(sqlite3_column_text(select.stmt, 1));
-            const int vlen = sqlite3_column_bytes(select.stmt, 1);
-            if (!k || !v)
-                continue;
-            if (size_t(vlen) > LocalStore::kBackgroundParseBytes) {
-                large.emplace_back(k, std::string(v, size_t(vlen)));
-                continue;
-            }
-            Json parsed = Json::parse(v, v + vlen, nullptr, false);
-            if (parsed.is_discarded()) {
-                logUnreadable(k);
-                continue;
-            }
-            values.emplace(k, std::make_shared<const Json>(std::move(parsed)));
+            if (k && v)
+                values.emplace(k, std::make_shared<const std::string>(
+                                      padded(v, std::size_t(sqlite3_column_bytes(select.stmt, 1)))));
         }
         if (ok && rc != SQLITE_DONE)
             ok = false;
         if (!ok)
             *error = QString::fromUtf8(sqlite3_errmsg(*db));
     }
+    if (ok) {
+        const int version = userVersion(*db);
+        if (version < 0) {
+            ok = false;
+            *error = QString::fromUtf8(sqlite3_errmsg(*db));
+        } else if (version < LocalStore::kSchemaVersion) {
+            // Readers take both forms, so a failed migration only waits for the next start.
+            QString failure;
+            if (!migrate(*db, values, &failure))
+                qCWarning(lcStore).noquote() << "local store: rows stay in their older form for now:" << failure;
+            else if (!values.empty())
+                qCInfo(lcStore).noquote() << "local store: rows are kept in their compact form";
+        } else if (version > LocalStore::kSchemaVersion) {
+            qCWarning(lcStore).noquote()
+                << QStringLiteral("local store: written by a newer version (%1); values of another shape are ignored")
+                       .arg(version);
+        }
+    }
     if (!ok) {
         sqlite3_close(*db);
         *db = nullptr;
         values.clear();
-        large.clear();
     }
     return ok;
 }
 
-void moveAside(const QString &path)
+// Renames the database and its journal files to <path>.unreadable-<time>. All or nothing: a
+// journal left behind would be replayed into the fresh database. Nothing is ever deleted.
+bool moveAside(const QString &path, LocalStore::Rename rename)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const QString aside = path + QStringLiteral(".unreadable-") + stamp;
-    for (const char *suffix : {"", "-wal", "-shm"}) {
+    std::vector<std::pair<QString, QString>> moved;
+    for (const char *suffix : {"-wal", "-shm", ""}) {
         const QString from = path + QLatin1String(suffix);
-        if (QFile::exists(from) && !QFile::rename(from, aside + QLatin1String(suffix)))
-            QFile::remove(from);
+        const QString to = aside + QLatin1String(suffix);
+        if (!QFile::exists(from))
+            continue;
+        if (!rename(from, to)) {
+            for (const auto &[original, renamed] : moved)
+                rename(renamed, original);
+            return false;
+        }
+        moved.emplace_back(from, to);
     }
-    devlog::write(QStringLiteral("local store: moved the unreadable database aside to %1").arg(aside));
+    qCWarning(lcStore).noquote() << QStringLiteral("local store: moved the unreadable database aside to %1").arg(aside);
+    return true;
 }
 
 } // namespace
 
-std::unique_ptr<LocalStore> LocalStore::open(const QString &dir)
+std::unique_ptr<LocalStore> LocalStore::open(const QString &dir, Rename rename)
 {
+    if (!rename)
+        rename = [](const QString &from, const QString &to) { return QFile::rename(from, to); };
     std::unique_ptr<LocalStore> store(new LocalStore);
     QDir().mkpath(dir);
     store->path_ = QDir(dir).filePath(QLatin1String(kFileName));
 
     QString error;
-    Texts large;
-    if (!openAndLoad(store->path_, &store->db_, store->values_, large, &error)) {
-        devlog::write(QStringLiteral("local store: cannot read %1: %2").arg(store->path_, error));
-        moveAside(store->path_);
-        if (!openAndLoad(store->path_, &store->db_, store->values_, large, &error))
-            devlog::write(QStringLiteral("local store: cannot create %1: %2; values last only while the app runs")
-                              .arg(store->path_, error));
+    // The fallback is where the store went on an earlier start when kawero.db could not be moved.
+    const QString fallback = QDir(dir).filePath(QLatin1String(kFallbackFileName));
+    if (QFile::exists(fallback) && QFile::exists(store->path_)) {
+        qCWarning(lcStore).noquote() << QStringLiteral("local store: %1 could not be moved aside before; using %2")
+                                            .arg(store->path_, fallback);
+        store->path_ = fallback;
+    }
+    for (int attempt = 0; attempt < 2 && !store->db_; ++attempt) {
+        if (openAndLoad(store->path_, &store->db_, store->values_, &error))
+            break;
+        qCWarning(lcStore).noquote() << QStringLiteral("local store: cannot read %1: %2").arg(store->path_, error);
+        if (attempt > 0 || moveAside(store->path_, rename))
+            continue;
+        qCWarning(lcStore).noquote()
+            << QStringLiteral("local store: cannot move %1 aside; it is kept as it is and a fresh store is used at %2")
+                   .arg(store->path_, fallback);
+        store->path_ = fallback;
+    }
+    if (!store->db_) {
+        qCWarning(lcStore).noquote() << QStringLiteral("local store: cannot create %1: %2; values last only while the app runs")
+                                            .arg(store->path_, error);
+        store->values_.clear();
     }
     if (store->db_)
         store->writer_ = std::thread([s = store.get()] { s->writerLoop(); });
-    if (!large.empty()) {
-        std::vector<std::pair<std::string, std::shared_ptr<Parse>>> jobs;
-        for (auto &[key, text] : large) {
-            auto job = std::make_shared<Parse>();
-            job->text = std::move(text);
-            store->parsing_.emplace(key, job);
-            jobs.emplace_back(key, std::move(job));
-        }
-        store->parser_ = std::thread([s = store.get(), jobs = std::move(jobs)]() mutable { s->parseLoop(std::move(jobs)); });
-    }
     return store;
 }
 
 LocalStore::~LocalStore()
 {
-    stopParsing_ = true;
-    if (parser_.joinable())
-        parser_.join();
     if (writer_.joinable()) {
         {
             std::lock_guard lock(mutex_);
@@ -146,63 +219,73 @@ LocalStore::~LocalStore()
     sqlite3_close(db_);
 }
 
-void LocalStore::parseLoop(std::vector<std::pair<std::string, std::shared_ptr<Parse>>> jobs)
+LocalStore::Bytes LocalStore::bytes(const std::string &key) const
 {
-    for (auto &[key, job] : jobs) {
-        std::shared_ptr<const Json> result;
-        if (!stopParsing_) {
-            Json parsed = Json::parse(job->text, nullptr, false);
-            if (parsed.is_discarded())
-                logUnreadable(key);
-            else
-                result = std::make_shared<const Json>(std::move(parsed));
-        }
-        {
-            std::lock_guard lock(parseMutex_);
-            job->result = std::move(result);
-            job->done = true;
-            job->text.clear();
-        }
-        parsed_.notify_all();
-    }
-}
-
-std::shared_ptr<const Json> LocalStore::read(const std::string &key) const
-{
-    const auto pending = parsing_.find(key);
-    if (pending != parsing_.end()) {
-        const std::shared_ptr<Parse> job = pending->second;
-        parsing_.erase(pending);
-        std::unique_lock lock(parseMutex_);
-        parsed_.wait(lock, [&] { return job->done; });
-        if (job->result)
-            values_[key] = job->result;
-    }
     const auto it = values_.find(key);
     return it == values_.end() ? nullptr : it->second;
 }
 
-void LocalStore::write(const std::string &key, Json value)
+std::optional<Json> LocalStore::read(const std::string &key) const
 {
-    auto shared = std::make_shared<const Json>(std::move(value));
-    parsing_.erase(key);
+    const Bytes stored = bytes(key);
+    if (!stored)
+        return std::nullopt;
+    Json value = Json::parse(*stored, nullptr, false);
+    if (value.is_discarded()) {
+        qCWarning(lcStore).noquote()
+            << QStringLiteral("local store: value of \"%1\" is unreadable; ignored").arg(QString::fromStdString(key));
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<RowTable> LocalStore::readRows(const std::string &key) const
+{
+    const Bytes stored = bytes(key);
+    if (!stored)
+        return std::nullopt;
+    try {
+        return RowTable::parseStored(*stored);
+    } catch (const RowTableError &e) {
+        qCWarning(lcStore).noquote() << QStringLiteral("local store: \"%1\" holds no rows (%2); ignored")
+                                            .arg(QString::fromStdString(key), QLatin1String(e.what()));
+        return std::nullopt;
+    }
+}
+
+LocalStore::Bytes LocalStore::keep(const std::string &key, std::string bytes)
+{
+    if (bytes.capacity() < bytes.size() + ondemand::kPadding)
+        bytes.reserve(bytes.size() + ondemand::kPadding);
+    auto shared = std::make_shared<const std::string>(std::move(bytes));
     values_[key] = shared;
-    enqueue(key, std::move(shared));
+    return shared;
+}
+
+void LocalStore::write(const std::string &key, const Json &value)
+{
+    writeBytes(key, value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+void LocalStore::writeRows(const std::string &key, const RowTable &rows)
+{
+    writeBytes(key, rows.serialize());
+}
+
+void LocalStore::writeBytes(const std::string &key, std::string bytes)
+{
+    enqueue(key, keep(key, std::move(bytes)));
 }
 
 void LocalStore::remove(const std::string &key)
 {
-    parsing_.erase(key);
     values_.erase(key);
     enqueue(key, nullptr);
 }
 
-bool LocalStore::writeDurably(const std::string &key, Json value)
+bool LocalStore::writeDurably(const std::string &key, const Json &value)
 {
-    auto shared = std::make_shared<const Json>(std::move(value));
-    parsing_.erase(key);
-    values_[key] = shared;
-    return waitFor(enqueue(key, std::move(shared)));
+    return waitFor(enqueue(key, keep(key, value.dump(-1, ' ', false, Json::error_handler_t::replace))));
 }
 
 bool LocalStore::flush()
@@ -215,7 +298,7 @@ bool LocalStore::flush()
     return waitFor(last);
 }
 
-std::uint64_t LocalStore::enqueue(const std::string &key, std::shared_ptr<const Json> value)
+std::uint64_t LocalStore::enqueue(const std::string &key, Bytes value)
 {
     std::uint64_t seq;
     {
@@ -272,11 +355,9 @@ bool LocalStore::commit(const std::deque<Op> &batch)
     for (auto it = batch.begin(); ok && it != batch.end(); ++it) {
         sqlite3_stmt *stmt = it->value ? upsert.stmt : erase.stmt;
         sqlite3_reset(stmt);
-        sqlite3_bind_text(stmt, 1, it->key.data(), int(it->key.size()), SQLITE_TRANSIENT);
-        if (it->value) {
-            const std::string text = it->value->dump(-1, ' ', false, Json::error_handler_t::replace);
-            sqlite3_bind_text(stmt, 2, text.data(), int(text.size()), SQLITE_TRANSIENT);
-        }
+        sqlite3_bind_text(stmt, 1, it->key.data(), int(it->key.size()), SQLITE_STATIC);
+        if (it->value)
+            sqlite3_bind_text(stmt, 2, it->value->data(), int(it->value->size()), SQLITE_STATIC);
         ok = sqlite3_step(stmt) == SQLITE_DONE;
     }
     if (ok)
@@ -285,7 +366,7 @@ bool LocalStore::commit(const std::deque<Op> &batch)
         if (error.isEmpty())
             error = QString::fromUtf8(sqlite3_errmsg(db_));
         exec(db_, "ROLLBACK", nullptr);
-        qCWarning(lcDev).noquote() << "local store: saving failed:" << error;
+        qCWarning(lcStore).noquote() << "local store: saving failed:" << error;
     }
     return ok;
 }

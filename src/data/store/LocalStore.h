@@ -1,51 +1,62 @@
 #pragma once
 
 #include "data/Json.h"
+#include "data/records/RowTable.h"
 
 #include <QString>
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
-#include <vector>
 
 struct sqlite3;
 
 namespace kawero {
 
-// The persistent key-value store of JSON values (SQLite, WAL). Opened once before the first
-// screen and loaded whole: reads answer from memory at once; writes change memory at once and
-// are saved by one writer thread, in the order they were made. Large values (a regency's
-// households) are parsed on a helper thread while the app starts; a read that comes before its
-// value is ready waits for it.
+// The persistent key-value store (SQLite, WAL). Each value is kept as its serialised bytes: small
+// documents as JSON text, worksheet rows in the compact form of RowTable::serialize(). Opened once
+// before the first screen, with every value's bytes loaded; a reader parses what it asks for, when
+// it asks. Writes change memory at once and are saved by one writer thread, in the order they were
+// made.
 class LocalStore {
 public:
+    // How a database file is moved aside; QFile::rename, or a failing one in tests.
+    using Rename = bool (*)(const QString &from, const QString &to);
+
     // Opens the store in dir (created when missing) and loads every value. A database that
-    // cannot be read is moved aside (kept for inspection), logged, and a fresh one is used, so
-    // opening never fails; with no writable folder at all the store works in memory only.
-    static std::unique_ptr<LocalStore> open(const QString &dir);
+    // cannot be read is moved aside (kept for inspection), logged, and a fresh one is used; one
+    // that cannot be moved either is left as it is and a fresh store is made under another name.
+    // Opening never fails; with no writable folder at all the store works in memory only.
+    static std::unique_ptr<LocalStore> open(const QString &dir, Rename rename = nullptr);
     ~LocalStore();
 
     LocalStore(const LocalStore &) = delete;
     LocalStore &operator=(const LocalStore &) = delete;
 
-    // The value under key, or nullptr when the key was never written (or was removed).
-    std::shared_ptr<const Json> read(const std::string &key) const;
+    using Bytes = std::shared_ptr<const std::string>;
 
-    // Values whose text is longer than this are parsed off the opening thread.
-    static constexpr size_t kBackgroundParseBytes = 256 * 1024;
-    void write(const std::string &key, Json value);
+    // The bytes under key, or nullptr when the key was never written (or was removed).
+    Bytes bytes(const std::string &key) const;
+    // The JSON value under key; none when the key was never written or its bytes are no JSON.
+    std::optional<Json> read(const std::string &key) const;
+    // The rows under key; none when the key was never written or does not hold rows.
+    std::optional<RowTable> readRows(const std::string &key) const;
+
+    void write(const std::string &key, const Json &value);
+    void writeRows(const std::string &key, const RowTable &rows);
+    // Bytes made elsewhere (for example rows serialised off the user-interface thread).
+    void writeBytes(const std::string &key, std::string bytes);
     void remove(const std::string &key);
 
     // As write(), then waits until the value is committed to disk. False when the commit failed
     // (the value still holds in memory for this run).
-    bool writeDurably(const std::string &key, Json value);
+    bool writeDurably(const std::string &key, const Json &value);
     // Waits until every earlier write and removal is committed. False when any of them failed.
     bool flush();
 
@@ -53,35 +64,28 @@ public:
     bool isPersistent() const { return db_ != nullptr; }
 
     static constexpr const char *kFileName = "kawero.db";
+    // Used when kawero.db can be neither read nor moved aside.
+    static constexpr const char *kFallbackFileName = "kawero-fallback.db";
+    // The version of the stored forms this build writes (PRAGMA user_version).
+    static constexpr int kSchemaVersion = 1;
 
 private:
     struct Op {
         std::uint64_t seq;
         std::string key;
-        std::shared_ptr<const Json> value; // nullptr: remove the key
+        Bytes value; // nullptr: remove the key
     };
 
     LocalStore() = default;
-    struct Parse {
-        std::string text;
-        std::shared_ptr<const Json> result; // nullptr: unreadable
-        bool done = false;
-    };
-
-    void parseLoop(std::vector<std::pair<std::string, std::shared_ptr<Parse>>> jobs);
-    std::uint64_t enqueue(const std::string &key, std::shared_ptr<const Json> value);
+    Bytes keep(const std::string &key, std::string bytes);
+    std::uint64_t enqueue(const std::string &key, Bytes value);
     bool waitFor(std::uint64_t seq);
     void writerLoop();
     bool commit(const std::deque<Op> &batch);
 
     QString path_;
     sqlite3 *db_ = nullptr;
-    mutable std::unordered_map<std::string, std::shared_ptr<const Json>> values_;
-    mutable std::unordered_map<std::string, std::shared_ptr<Parse>> parsing_;
-    mutable std::mutex parseMutex_;
-    mutable std::condition_variable parsed_;
-    std::atomic<bool> stopParsing_ = false;
-    std::thread parser_;
+    std::unordered_map<std::string, Bytes> values_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -2,25 +2,45 @@
 
 #include "data/store/LocalStore.h"
 #include "data/store/StoreKeys.h"
+#include "data/store/StoreLog.h"
 
 #include <algorithm>
 
 namespace kawero::offline {
 
+namespace {
+
+// The stored list as it is, damaged elements included; an empty list for anything else.
+Json storedList(const LocalStore &store)
+{
+    std::optional<Json> stored = store.read(keys::listoffline);
+    if (!stored || !stored->is_array())
+        return Json::array();
+    const auto damaged = std::count_if(stored->begin(), stored->end(), [](const Json &e) { return !e.is_object(); });
+    if (damaged > 0)
+        qCWarning(lcStore).noquote()
+            << QStringLiteral("local store: %1 element(s) of the offline list are no entries; kept, not sent").arg(damaged);
+    return std::move(*stored);
+}
+
+} // namespace
+
 Json entries(const LocalStore &store)
 {
-    const auto stored = store.read(keys::listoffline);
-    if (!stored || !stored->is_array()
-        || !std::all_of(stored->begin(), stored->end(), [](const Json &e) { return e.is_object(); }))
-        return Json::array();
-    return *stored;
+    Json usable = Json::array();
+    for (Json &e : storedList(store))
+        if (e.is_object())
+            usable.push_back(std::move(e));
+    return usable;
 }
 
 QueueResult queue(LocalStore &store, const Json &entry)
 {
-    Json list = entries(store);
+    Json list = storedList(store);
     const Json &id = entry.at("id");
     const auto same = std::find_if(list.begin(), list.end(), [&](const Json &e) {
+        if (!e.is_object())
+            return false;
         const auto it = e.find("id");
         return it != e.end() && *it == id;
     });
@@ -28,8 +48,8 @@ QueueResult queue(LocalStore &store, const Json &entry)
         *same = entry;
     else
         list.push_back(entry);
-    const int count = int(list.size());
-    const bool persisted = store.writeDurably(keys::listoffline, std::move(list));
+    const int count = int(std::count_if(list.begin(), list.end(), [](const Json &e) { return e.is_object(); }));
+    const bool persisted = store.writeDurably(keys::listoffline, list);
     return {count, persisted};
 }
 

@@ -12,15 +12,17 @@ class LocalStore;
 namespace offline {
 
 struct QueueResult {
-    int count = 0;         // entries in the list after queueing
+    int count = 0;          // usable entries in the list after queueing
     bool persisted = false; // the list reached the disk before queue() returned
 };
 
 // Replaces the entry with the same "id" at its position, or appends; a missing list (or a value
-// of another shape) starts a new one. Commits to disk before returning.
+// of another shape) starts a new one. An element that is no map is kept where it stands but never
+// counted or sent. Commits to disk before returning.
 QueueResult queue(LocalStore &store, const Json &entry);
 
-// The stored entries, or an empty list when nothing usable is stored.
+// The usable entries (maps) of the stored list, in order; an empty list when nothing usable is
+// stored.
 Json entries(const LocalStore &store);
 
 } // namespace offline

@@ -1,6 +1,8 @@
 #pragma once
 
-// Keys of the local store. Values are JSON; "rows" are lists of header-keyed maps of cell texts.
+#include <array>
+
+// Keys of the local store. Values are JSON; "rows" are a worksheet's rows (see RowTable).
 namespace kawero::keys {
 
 inline constexpr const char *petugasTerpilih = "petugasTerpilih";           // Petugas map of the chosen officer
@@ -15,5 +17,9 @@ inline constexpr const char *jadwalTerpilih = "jadwalTerpilih";             // r
 inline constexpr const char *grafik = "grafik";                             // rows of "kabupaten"
 inline constexpr const char *kode = "kode";                                 // rows of "kode"
 inline constexpr const char *listoffline = "listoffline";                   // the offline list
+
+// The keys that hold worksheet rows.
+inline constexpr std::array<const char *, 6> rowKeys = {dataPetugas, sampelTerpilih, updatingTerpilih,
+                                                       jadwalTerpilih, grafik, kode};
 
 } // namespace kawero::keys

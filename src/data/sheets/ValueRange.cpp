@@ -1,0 +1,128 @@
+#include "data/sheets/ValueRange.h"
+
+#include "data/NumberText.h"
+#include "data/OnDemand.h"
+#include "data/sheets/SheetsError.h"
+
+
+#include <charconv>
+
+namespace kawero {
+
+namespace od = simdjson::ondemand;
+
+namespace {
+
+[[noreturn]] void unexpected(const char *what)
+{
+    throw SheetsError(QStringLiteral("the spreadsheet service sent %1").arg(QLatin1String(what)));
+}
+
+void check(simdjson::error_code error)
+{
+    if (error)
+        unexpected("an unreadable answer");
+}
+
+// Appends one cell's text to the row being built.
+void addCell(RowTable::Builder &builder, od::value value, std::string &scratch)
+{
+    od::json_type type{};
+    check(value.type().get(type));
+    switch (type) {
+    case od::json_type::string: {
+        std::string_view text;
+        check(value.get_string().get(text));
+        builder.addCell(text);
+        return;
+    }
+    case od::json_type::number: {
+        od::number number;
+        check(value.get_number().get(number));
+        char buffer[32];
+        std::to_chars_result written{};
+        if (number.is_int64()) {
+            written = std::to_chars(buffer, buffer + sizeof buffer, number.get_int64());
+        } else if (number.is_uint64()) {
+            written = std::to_chars(buffer, buffer + sizeof buffer, number.get_uint64());
+        } else {
+            scratch = numbers::shortestUtf8(number.get_double());
+            builder.addCell(scratch);
+            return;
+        }
+        builder.addCell(std::string_view(buffer, std::size_t(written.ptr - buffer)));
+        return;
+    }
+    case od::json_type::boolean: {
+        bool flag = false;
+        check(value.get_bool().get(flag));
+        builder.addCell(flag ? "true" : "false");
+        return;
+    }
+    case od::json_type::null: {
+        bool isNull = false;
+        check(value.is_null().get(isNull));
+        if (!isNull)
+            unexpected("an unreadable answer");
+        builder.addCell({});
+        return;
+    }
+    default:
+        unexpected("a cell that is not a value");
+    }
+}
+
+} // namespace
+
+std::optional<RowTable> rowsFromValueRange(std::string_view body)
+{
+    const ondemand::Input input(body);
+    od::parser parser;
+    od::document document;
+    check(parser.iterate(input.view()).get(document));
+    od::object top;
+    if (document.get_object().get(top))
+        unexpected("an unexpected range");
+
+    RowTable::Builder builder;
+    builder.reserve(body.size(), 0);
+    int rows = 0;
+    std::string scratch;
+    bool sawValues = false;
+    for (auto field : top) {
+        std::string_view key;
+        check(field.unescaped_key().get(key));
+        if (key != "values")
+            continue; // "range", "majorDimension": skipped by the iteration
+        od::value value;
+        check(field.value().get(value));
+        if (sawValues)
+            unexpected("an unexpected range");
+        sawValues = true;
+        od::array lines;
+        if (value.get_array().get(lines))
+            unexpected("values that are not rows");
+        for (auto line : lines) {
+            od::array cells;
+            if (line.get_array().get(cells))
+                unexpected("values that are not rows");
+            if (rows++ > 0)
+                builder.startRow();
+            for (auto cell : cells) {
+                od::value v;
+                check(cell.get(v));
+                addCell(builder, v, scratch);
+            }
+        }
+    }
+    if (!ondemand::atEnd(document))
+        unexpected("an unreadable answer");
+    if (rows < 2)
+        return std::nullopt;
+    RowTable table = builder.finish();
+    if (table.columnCount() == 0)
+        return RowTable();
+    return table;
+}
+
+} // namespace kawero
