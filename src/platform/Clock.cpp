@@ -22,7 +22,13 @@ ManualClock::ManualClock(QDateTime start, QObject *parent)
 
 void ManualClock::singleShot(int ms, QObject *context, std::function<void()> fn)
 {
-    timers_.emplace(now_.addMSecs(ms), Timer{context, std::move(fn)});
+    const QDateTime due = now_.addMSecs(ms);
+    timers_.emplace(due, Timer{context, std::move(fn)});
+    if (skipWaits_)
+        QTimer::singleShot(0, this, [this, due] {
+            if (now_ < due)
+                advance(now_.msecsTo(due));
+        });
 }
 
 void ManualClock::advance(qint64 ms)

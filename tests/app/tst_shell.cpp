@@ -95,7 +95,7 @@ void ShellTest::registeringASecondCloudControllerGetsTheFirst()
     AppHarness h;
     h.navigator.toNamed("/dashboard");
     CloudController *shared = h.qmlRegistry.cloud();
-    auto another = std::make_unique<CloudController>();
+    auto another = std::make_unique<CloudController>(h.context);
     QPointer<CloudController> watch = another.get();
     QCOMPARE(h.registry.put(std::move(another), true), shared);
     QVERIFY(!watch); // discarded, never started

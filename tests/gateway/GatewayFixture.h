@@ -17,7 +17,7 @@ namespace kawero::test {
 
 // The spreadsheet emulator on a loopback port with three service accounts allowed on one
 // spreadsheet, and the app's gateway configured against it. The gateway's clock and the
-// emulator's move together.
+// emulator's move together; the gateway's waits between tries pass at once (the clock jumps).
 struct GatewayFixture {
     static constexpr const char *kSpreadsheet = "selora-test";
 
@@ -30,6 +30,7 @@ struct GatewayFixture {
 
     explicit GatewayFixture(TransportOptions options = quickOptions())
     {
+        clock.setSkipWaits(true);
         emulator.listen();
         emulator.setClock([this] { return clock.now().toSecsSinceEpoch(); });
         for (const KeyPair *k : {&a, &b, &c})

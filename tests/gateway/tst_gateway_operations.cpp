@@ -39,7 +39,31 @@ private slots:
     void writeNewKeyBelowTheLastRowGrowingTheGrid();
     void writeRefusals();
     void writtenValuesReadBackAsWritten();
+    void worksheetListIsKeptUntilATitleIsMissing();
+    void writeManyRowsInThreeRequests();
+    void writeManyRowsOutcomes();
+    void writeManyRowsLookUpALostAppend();
 };
+
+namespace {
+
+qint64 metadataReads(const sheetsemu::Stats &stats)
+{
+    const auto it = stats.requests.find("GET /v4/spreadsheets/{spreadsheetId}");
+    return it == stats.requests.end() ? 0 : it->second;
+}
+
+using Outcome = RowWrite::Outcome;
+
+QList<int> outcomesOf(const std::vector<RowWrite> &writes)
+{
+    QList<int> out;
+    for (const RowWrite &w : writes)
+        out << int(w.outcome);
+    return out;
+}
+
+} // namespace
 
 void GatewayOperationsTest::readRowsKeysEveryRowByTheHeader()
 {
@@ -201,6 +225,113 @@ void GatewayOperationsTest::writtenValuesReadBackAsWritten()
     for (const Json &row : cells)
         for (const Json &cell : row)
             QVERIFY(!cell.is_object());
+}
+
+void GatewayOperationsTest::worksheetListIsKeptUntilATitleIsMissing()
+{
+    GatewayFixture f;
+    f.sheet("sampel", Json::parse(R"([["no"],["1"]])"));
+    QVERIFY(run(f.gateway->openWorksheet(f.a.document, "sampel")));
+    QVERIFY(run(f.gateway->openWorksheet(f.b.document, "sampel"))); // another account, the same list
+    QVERIFY(run(f.gateway->openSpreadsheet(f.c.document)).findWorksheet("sampel"));
+    QCOMPARE(metadataReads(f.emulator.stats()), qint64(1));
+
+    // A worksheet added since the list was read: found after one more read of the list.
+    f.sheet("kode", Json::parse(R"([["no"],["1"]])"));
+    const auto kode = run(f.gateway->openWorksheet(f.a.document, "kode"));
+    QVERIFY(kode);
+    QCOMPARE(run(kode->readRows())->rowCount(), 1);
+    QCOMPARE(metadataReads(f.emulator.stats()), qint64(2));
+    QVERIFY(run(f.gateway->openWorksheet(f.a.document, "kode")));
+    QCOMPARE(metadataReads(f.emulator.stats()), qint64(2));
+
+    // A title that is not there: none, after reading the list again once.
+    QVERIFY(!run(f.gateway->openWorksheet(f.a.document, "jadwal")));
+    QCOMPARE(metadataReads(f.emulator.stats()), qint64(3));
+    // findWorksheet on an opened spreadsheet cannot read it again at once; the next opening does.
+    f.sheet("jadwal", Json::parse(R"([["no"],["1"]])"));
+    QVERIFY(run(f.gateway->openSpreadsheet(f.a.document)).findWorksheet("jadwal"));
+    QCOMPARE(metadataReads(f.emulator.stats()), qint64(4));
+}
+
+void GatewayOperationsTest::writeManyRowsInThreeRequests()
+{
+    GatewayFixture f;
+    f.sheet("sampel", Json::parse(R"([
+        ["no", "nama", "sPencacahan", "r203k"],
+        ["1", "Ani", "Belum", ""],
+        ["2", "Budi", "Belum", ""],
+        ["3", "Citra", "Belum", ""]
+    ])"));
+    const auto sheet = run(f.gateway->openWorksheet(f.b.document, "sampel"));
+    run(sheet->readRows()); // the token, once
+    f.emulator.resetStats();
+    std::vector<KeyedValues> rows;
+    for (const char *key : {"3", "9", "1", "8"})
+        rows.push_back({key, Json{{"id", key}, {"sPencacahan", "Sudah"}, {"r203k", "2"}}});
+    const std::vector<RowWrite> writes = run(sheet->writeRowsByKey(rows));
+    QCOMPARE(outcomesOf(writes), QList<int>(4, int(Outcome::Written)));
+    QCOMPARE(f.emulator.stats().totalRequests, qint64(3)); // a lookup, a batch update, an append
+    QCOMPARE(text(run(sheet->readRows())->toJsonList()), text(Json::parse(R"([
+        {"no":"1","nama":"Ani","sPencacahan":"Sudah","r203k":"2"},
+        {"no":"2","nama":"Budi","sPencacahan":"Belum","r203k":""},
+        {"no":"3","nama":"Citra","sPencacahan":"Sudah","r203k":"2"},
+        {"no":"9","nama":"","sPencacahan":"Sudah","r203k":"2"},
+        {"no":"8","nama":"","sPencacahan":"Sudah","r203k":"2"}
+    ])")));
+}
+
+void GatewayOperationsTest::writeManyRowsOutcomes()
+{
+    GatewayFixture f;
+    f.sheet("sampel", Json::parse(R"([["no","nama"],["1","Ani"]])"));
+    f.sheet("no header", Json::parse(R"([[], ["1","x"]])"));
+    const auto sheet = run(f.gateway->openWorksheet(f.b.document, "sampel"));
+    const std::vector<RowWrite> writes = run(sheet->writeRowsByKey({
+        {"", Json{{"nama", "tanpa kunci"}}},
+        {"1", Json::object()},
+        {"no", Json{{"nama", "judul"}}},
+        {"5", Json{{"nama", "Eko lama"}}},
+        {"5", Json{{"nama", "Eko"}}},
+    }));
+    QCOMPARE(outcomesOf(writes), (QList<int>{int(Outcome::Failed), int(Outcome::Failed), int(Outcome::Failed),
+                                             int(Outcome::Failed), int(Outcome::Written)}));
+    QCOMPARE(writes[0].error, QString("the row key is empty"));
+    QCOMPARE(writes[1].error, QString("there are no values to write"));
+    QCOMPARE(writes[2].error, QString("the key \"no\" is the header of column A"));
+    QCOMPARE(writes[3].error, QString("the key \"5\" is written by a later entry"));
+    // The key given twice went into one row, with its last values.
+    QCOMPARE(text(run(sheet->readRows())->toJsonList()), QString(R"([{"no":"1","nama":"Ani"},{"no":"5","nama":"Eko"}])"));
+
+    const auto headless = run(f.gateway->openWorksheet(f.b.document, "no header"));
+    QCOMPARE(outcomesOf(run(headless->writeRowsByKey({{"2", Json{{"nama", "x"}}}}))), QList<int>{int(Outcome::NotWritten)});
+
+    // A failed batch update fails its rows only; the append goes through.
+    sheetsemu::FaultRule refused;
+    refused.path = "values:batchUpdate";
+    refused.status = 400;
+    f.emulator.addFault(refused);
+    const std::vector<RowWrite> mixed = run(sheet->writeRowsByKey({{"1", Json{{"nama", "Ana"}}}, {"6", Json{{"nama", "Fajar"}}}}));
+    QCOMPARE(outcomesOf(mixed), (QList<int>{int(Outcome::Failed), int(Outcome::Written)}));
+    QCOMPARE(mixed[0].error, QString("Request contains an invalid argument."));
+}
+
+void GatewayOperationsTest::writeManyRowsLookUpALostAppend()
+{
+    GatewayFixture f;
+    f.sheet("sampel", Json::parse(R"([["no","nama"],["1","Ani"]])"));
+    const auto sheet = run(f.gateway->openWorksheet(f.b.document, "sampel"));
+    // The append is carried out, but its answer breaks off: the keys are looked up, found, and
+    // not appended again.
+    sheetsemu::FaultRule cut;
+    cut.path = ":append";
+    cut.action = sheetsemu::FaultRule::Action::TruncatedBody;
+    cut.times = 1;
+    f.emulator.addFault(cut);
+    const std::vector<RowWrite> writes =
+        run(sheet->writeRowsByKey({{"7", Json{{"nama", "Gita"}}}, {"8", Json{{"nama", "Hadi"}}}}));
+    QCOMPARE(outcomesOf(writes), QList<int>(2, int(Outcome::Written)));
+    QCOMPARE(run(sheet->readRows())->rowCount(), 3);
 }
 
 QTEST_GUILESS_MAIN(GatewayOperationsTest)

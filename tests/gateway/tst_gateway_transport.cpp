@@ -10,6 +10,11 @@ using namespace kawero::test;
 
 namespace {
 
+QString text(const Json &json)
+{
+    return QString::fromStdString(json.dump());
+}
+
 // Request counts by endpoint since the last reset.
 qint64 count(const sheetsemu::Stats &stats, const QString &key)
 {
@@ -27,6 +32,7 @@ private slots:
     void expiredOrRefusedTokensAreRenewed();
     void serviceErrorsCarryTheServiceMessage();
     void transientFaultsAreRetried();
+    void quotaRefusalsWaitWithinTheBudget();
     void brokenAnswersFailTheOperation_data();
     void brokenAnswersFailTheOperation();
     void deadNetworkEndsInATimeout();
@@ -69,21 +75,23 @@ void GatewayTransportTest::tokensAreSharedPerAccount()
     run(std::move(second));
     for (int i = 0; i < 3; ++i)
         run(run(f.gateway->openSpreadsheet(f.a.document)).findWorksheet("jadwal")->readRows());
-    run(f.gateway->openSpreadsheet(f.b.document));
+    run(run(f.gateway->openSpreadsheet(f.b.document)).findWorksheet("jadwal")->readRows());
     const auto exchanges = f.emulator.stats().tokenExchanges;
     QCOMPARE(exchanges.at(f.a.clientEmail), qint64(1));
     QCOMPARE(exchanges.at(f.b.clientEmail), qint64(1));
     QVERIFY(!exchanges.contains(f.c.clientEmail));
-    QCOMPARE(count(f.emulator.stats(), "GET /v4/spreadsheets/{spreadsheetId}"), qint64(6));
+    // The list of worksheets is read once, by the two clients that opened together, and kept.
+    QCOMPARE(count(f.emulator.stats(), "GET /v4/spreadsheets/{spreadsheetId}"), qint64(1));
 }
 
 void GatewayTransportTest::expiredOrRefusedTokensAreRenewed()
 {
     GatewayFixture f;
     f.sheet("jadwal", Json::parse(R"([["no"],["1"]])"));
-    run(f.gateway->openSpreadsheet(f.a.document));
+    const auto sheet = run(f.gateway->openSpreadsheet(f.a.document)).findWorksheet("jadwal");
+    run(sheet->readRows());
     f.clock.advance(3600LL * 1000); // the token's hour is over
-    run(f.gateway->openSpreadsheet(f.a.document));
+    run(sheet->readRows());
     QCOMPARE(f.emulator.stats().tokenExchanges.at(f.a.clientEmail), qint64(2));
 
     // The service refuses a token it gave (revoked, or forgotten by a restart): the token is
@@ -93,13 +101,12 @@ void GatewayTransportTest::expiredOrRefusedTokensAreRenewed()
     revoked.status = 401;
     revoked.times = 1;
     f.emulator.addFault(revoked);
-    QVERIFY(run(f.gateway->openSpreadsheet(f.a.document)).findWorksheet("jadwal"));
+    QVERIFY(run(sheet->readRows()));
     QCOMPARE(f.emulator.stats().tokenExchanges.at(f.a.clientEmail), qint64(3));
 
     revoked.times = std::nullopt; // refused for good: the error, after one renewal
     f.emulator.addFault(revoked);
-    QCOMPARE(errorOf([&] { run(f.gateway->openSpreadsheet(f.a.document)); }).left(27),
-             QString("Request had invalid authent"));
+    QCOMPARE(errorOf([&] { run(sheet->readRows()); }).left(27), QString("Request had invalid authent"));
     QCOMPARE(f.emulator.stats().tokenExchanges.at(f.a.clientEmail), qint64(4));
 }
 
@@ -152,16 +159,6 @@ void GatewayTransportTest::transientFaultsAreRetried()
     f.emulator.addFault(dropped);
     QCOMPARE(run(sheet->readRows())->rowCount(), 1);
 
-    sheetsemu::FaultRule quota;
-    quota.path = "/values/";
-    quota.status = 429;
-    quota.message = "Quota exceeded for quota metric 'Read requests'";
-    f.emulator.clearFaults();
-    f.emulator.addFault(quota);
-    f.emulator.resetStats();
-    QCOMPARE(errorOf([&] { run(sheet->readRows()); }), QString("Quota exceeded for quota metric 'Read requests'"));
-    QCOMPARE(f.emulator.stats().totalRequests, qint64(3)); // bounded: three tries, then the error
-
     sheetsemu::FaultRule badRequest; // a refusal is final: no retry
     badRequest.path = "/values/";
     badRequest.status = 400;
@@ -170,6 +167,55 @@ void GatewayTransportTest::transientFaultsAreRetried()
     f.emulator.resetStats();
     errorOf([&] { run(sheet->readRows()); });
     QCOMPARE(f.emulator.stats().totalRequests, qint64(1));
+}
+
+void GatewayTransportTest::quotaRefusalsWaitWithinTheBudget()
+{
+    TransportOptions options = GatewayFixture::quickOptions();
+    options.quotaBudgetMs = 120000;
+    options.quotaWaitBaseMs = 2000;
+    options.quotaWaitCapMs = 16000;
+    GatewayFixture f(options);
+    f.sheet("sampel", Json::parse(R"([["no","nama"],["1","Ani"]])"));
+    const auto sheet = run(f.gateway->openSpreadsheet(f.a.document)).findWorksheet("sampel");
+    run(sheet->readRows()); // the token, once
+
+    // Four refusals, then the read: waits of 1-2, 2-4, 4-8 and 8-16 s, all on the app's clock.
+    sheetsemu::FaultRule quota;
+    quota.path = "/values/";
+    quota.status = 429;
+    quota.times = 4;
+    f.emulator.addFault(quota);
+    f.emulator.resetStats();
+    QDateTime start = f.clock.now();
+    QCOMPARE(run(sheet->readRows())->rowCount(), 1);
+    QCOMPARE(f.emulator.stats().totalRequests, qint64(5));
+    const qint64 waited = start.msecsTo(f.clock.now());
+    QVERIFY2(waited >= 15000 && waited <= 30000, qPrintable(QString::number(waited)));
+
+    // Refused for good: tried again until the budget is spent, then the service's message.
+    quota.times = std::nullopt;
+    f.emulator.clearFaults();
+    f.emulator.addFault(quota);
+    f.emulator.resetStats();
+    start = f.clock.now();
+    const QString error = errorOf([&] { run(sheet->readRows()); });
+    QVERIFY2(error.startsWith("Quota exceeded for quota metric 'Read requests'"), qPrintable(error));
+    const qint64 spent = start.msecsTo(f.clock.now());
+    QVERIFY2(spent <= options.quotaBudgetMs && spent > options.quotaBudgetMs - options.quotaWaitCapMs,
+             qPrintable(QString::number(spent)));
+    QVERIFY(f.emulator.stats().totalRequests <= 15);
+
+    // A refused write was not carried out: a new key's row is tried again and lands once.
+    sheetsemu::FaultRule writes;
+    writes.method = "POST";
+    writes.path = ":append";
+    writes.status = 429;
+    writes.times = 2;
+    f.emulator.clearFaults();
+    f.emulator.addFault(writes);
+    QVERIFY(run(sheet->writeRowByKey("2", Json{{"nama", "Budi"}})));
+    QCOMPARE(text(run(sheet->readRows())->toJsonList()), QString(R"([{"no":"1","nama":"Ani"},{"no":"2","nama":"Budi"}])"));
 }
 
 void GatewayTransportTest::brokenAnswersFailTheOperation_data()

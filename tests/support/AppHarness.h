@@ -7,6 +7,7 @@
 #include "app/core/Dialogs.h"
 #include "app/core/Navigator.h"
 #include "app/core/Notices.h"
+#include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
 #include "platform/Clock.h"
 
@@ -25,7 +26,8 @@ struct AppHarness {
     ControllerRegistry registry;
     Notices notices{clock};
     Dialogs dialogs;
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, nullptr};
+    SheetsGateway sheets{Settings{}, clock}; // not configured: every spreadsheet operation fails
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &sheets};
     Navigator navigator{context, AppPages::routes()};
     Registry qmlRegistry{registry};
 

@@ -59,6 +59,11 @@ constexpr std::array<KeyKind, Sampel::kFieldCount> kFields{{
 
 } // namespace
 
+std::string_view Sampel::key(Field field)
+{
+    return kFields[std::size_t(field)].key;
+}
+
 struct Sampel::Rows {
     std::shared_ptr<const RowTable> table;
     std::array<int, Sampel::kFieldCount> columns{};

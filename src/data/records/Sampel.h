@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace kawero {
@@ -28,6 +29,9 @@ public:
         namaArt, sls,
     };
     static constexpr int kFieldCount = int(Field::sls) + 1;
+    // The key a field reads ("no", "kabkota", ...).
+    static std::string_view key(Field field);
+    static bool isFlag(Field field) { return field >= Field::balita && field <= Field::asuransi; }
 
     // A household read from a map (as stored or typed by hand). Throws RecordError.
     static Sampel fromJson(const Json &map);

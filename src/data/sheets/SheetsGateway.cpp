@@ -2,74 +2,63 @@
 
 #include "data/sheets/A1.h"
 #include "data/sheets/SheetsError.h"
-#include "data/sheets/SheetsLog.h"
+#include "data/sheets/SheetsSession.h"
 #include "data/sheets/ValueRange.h"
 
+#include <QCoro/QCoroSignal>
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <exception>
 
 namespace kawero {
 
-struct Spreadsheet::Session {
-    SheetsTransport *transport;
-    ServiceAccount account;
-    QUrl endpoint;
-    QString spreadsheetId;
-    std::vector<std::shared_ptr<WorksheetInfo>> sheets;
+QUrl Spreadsheet::Session::url(const QString &suffix, const QList<std::pair<QString, QString>> &query) const
+{
+    QUrl u(endpoint.toString(QUrl::StripTrailingSlash) + QStringLiteral("/v4/spreadsheets/")
+               + QString::fromLatin1(QUrl::toPercentEncoding(spreadsheetId)) + suffix,
+           QUrl::StrictMode);
+    if (!query.isEmpty()) {
+        QUrlQuery q;
+        for (const auto &[key, value] : query)
+            q.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+        u.setQuery(q.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    }
+    return u;
+}
 
-    QUrl url(const QString &suffix, const QList<std::pair<QString, QString>> &query = {}) const
-    {
-        QUrl u(endpoint.toString(QUrl::StripTrailingSlash) + QStringLiteral("/v4/spreadsheets/")
-                   + QString::fromLatin1(QUrl::toPercentEncoding(spreadsheetId)) + suffix,
-               QUrl::StrictMode);
-        if (!query.isEmpty()) {
-            QUrlQuery q;
-            for (const auto &[key, value] : query)
-                q.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
-            u.setQuery(q.query(QUrl::FullyEncoded), QUrl::StrictMode);
+QString Spreadsheet::Session::rangePath(const QString &range)
+{
+    return QStringLiteral("/values/") + QString::fromLatin1(QUrl::toPercentEncoding(range));
+}
+
+QCoro::Task<QByteArray> Spreadsheet::Session::send(QByteArray verb, QUrl target, Json body,
+                                                    SheetsTransport::Retry retry)
+{
+    const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
+    const QUrl tokenUrl(endpoint.toString(QUrl::StripTrailingSlash) + QStringLiteral("/token"));
+    const QUrl exchangeAt = endpoint == Settings::kDefaultEndpoint ? account.tokenUri() : tokenUrl;
+    for (int attempt = 1;; ++attempt) {
+        const QByteArray token = co_await transport->accessToken(account, exchangeAt);
+        try {
+            co_return co_await transport->send(verb, target, token, payload, "application/json", retry);
+        } catch (const SheetsError &e) {
+            if (e.httpStatus() != 401 || attempt > 1)
+                throw;
         }
-        return u;
+        transport->forgetToken(account);
     }
+}
 
-    static QString rangePath(const QString &range)
-    {
-        return QStringLiteral("/values/") + QString::fromLatin1(QUrl::toPercentEncoding(range));
-    }
-
-    // One request with this account's token; a refused token is exchanged again once. Gives the
-    // answer's body.
-    QCoro::Task<QByteArray> send(QByteArray verb, QUrl target, Json body = nullptr,
-                                 SheetsTransport::Retry retry = SheetsTransport::Retry::Always)
-    {
-        const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
-        const QUrl tokenUrl(endpoint.toString(QUrl::StripTrailingSlash) + QStringLiteral("/token"));
-        const QUrl exchangeAt = endpoint == Settings::kDefaultEndpoint ? account.tokenUri() : tokenUrl;
-        for (int attempt = 1;; ++attempt) {
-            const QByteArray token = co_await transport->accessToken(account, exchangeAt);
-            try {
-                co_return co_await transport->send(verb, target, token, payload, "application/json", retry);
-            } catch (const SheetsError &e) {
-                if (e.httpStatus() != 401 || attempt > 1)
-                    throw;
-            }
-            transport->forgetToken(account);
-        }
-    }
-
-    // As send(), for an answer that is a JSON object.
-    QCoro::Task<Json> call(QByteArray verb, QUrl target, Json body = nullptr,
-                           SheetsTransport::Retry retry = SheetsTransport::Retry::Always)
-    {
-        const QByteArray answer = co_await send(std::move(verb), std::move(target), std::move(body), retry);
-        Json json = Json::parse(answer.constData(), answer.constData() + answer.size(), nullptr, false);
-        if (json.is_discarded() || !json.is_object())
-            throw SheetsError(QStringLiteral("the spreadsheet service sent an unreadable answer (%1 bytes)")
-                                  .arg(answer.size()),
-                              0, true);
-        co_return json;
-    }
-};
+QCoro::Task<Json> Spreadsheet::Session::call(QByteArray verb, QUrl target, Json body, SheetsTransport::Retry retry)
+{
+    const QByteArray answer = co_await send(std::move(verb), std::move(target), std::move(body), retry);
+    Json json = Json::parse(answer.constData(), answer.constData() + answer.size(), nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        throw SheetsError(QStringLiteral("the spreadsheet service sent an unreadable answer (%1 bytes)").arg(answer.size()),
+                          0, true);
+    co_return json;
+}
 
 namespace {
 
@@ -97,65 +86,14 @@ const Json &valuesOf(const Json &range)
 
 } // namespace
 
-Spreadsheet::Spreadsheet(std::shared_ptr<Session> session)
-    : session_(std::move(session))
+int KeyLookup::rowOf(const QString &key) const
 {
+    const std::string wanted = key.toStdString();
+    for (std::size_t r = 0; r < keys.size(); ++r)
+        if (keys[r] == wanted)
+            return int(r);
+    return -1;
 }
-
-std::vector<WorksheetInfo> Spreadsheet::worksheets() const
-{
-    std::vector<WorksheetInfo> out;
-    if (!session_)
-        return out;
-    for (const auto &sheet : session_->sheets)
-        out.push_back(*sheet);
-    return out;
-}
-
-std::optional<Worksheet> Spreadsheet::findWorksheet(const QString &title) const
-{
-    if (!session_)
-        return std::nullopt;
-    for (const auto &sheet : session_->sheets)
-        if (sheet->title == title)
-            return Worksheet(session_, sheet);
-    return std::nullopt;
-}
-
-Worksheet::Worksheet(std::shared_ptr<Spreadsheet::Session> session, std::shared_ptr<WorksheetInfo> info)
-    : session_(std::move(session))
-    , info_(std::move(info))
-{
-}
-
-QCoro::Task<std::optional<RowTable>> Worksheet::readRows() const
-{
-    auto session = session_;
-    const QUrl url = session->url(Spreadsheet::Session::rangePath(a1::quotedTitle(info_->title)),
-                                  {{QStringLiteral("majorDimension"), QStringLiteral("ROWS")},
-                                   {QStringLiteral("valueRenderOption"), QStringLiteral("UNFORMATTED_VALUE")},
-                                   {QStringLiteral("dateTimeRenderOption"), QStringLiteral("SERIAL_NUMBER")}});
-    const QByteArray answer = co_await session->send(QByteArrayLiteral("GET"), url);
-    co_return rowsFromValueRange(std::string_view(answer.constData(), std::size_t(answer.size())));
-}
-
-namespace {
-
-// What a lookup of a worksheet's keys finds: the texts of column A and the header row.
-struct KeyLookup {
-    std::vector<std::string> keys; // column A, row 1 first; "" for an empty cell
-    QStringList header;            // without trailing empty cells
-
-    // The 0-based row whose column A holds key, or -1.
-    int rowOf(const QString &key) const
-    {
-        const std::string wanted = key.toStdString();
-        for (std::size_t r = 0; r < keys.size(); ++r)
-            if (keys[r] == wanted)
-                return int(r);
-        return -1;
-    }
-};
 
 QCoro::Task<KeyLookup> lookUpKeys(std::shared_ptr<Spreadsheet::Session> session, QString title)
 {
@@ -181,69 +119,54 @@ QCoro::Task<KeyLookup> lookUpKeys(std::shared_ptr<Spreadsheet::Session> session,
     co_return found;
 }
 
-} // namespace
-
-QCoro::Task<bool> Worksheet::writeRowByKey(QString key, Json values) const
+Spreadsheet::Spreadsheet(std::shared_ptr<Session> session)
+    : session_(std::move(session))
 {
-    if (key.isEmpty())
-        throw SheetsError(QStringLiteral("the row key is empty"));
-    if (!values.is_object() || values.empty())
-        throw SheetsError(QStringLiteral("there are no values to write"));
-
-    auto session = session_;
-    const QString title = a1::quotedTitle(info_->title);
-    const KeyLookup lookup = co_await lookUpKeys(session, title);
-    const int found = lookup.rowOf(key);
-    if (found == 0)
-        throw SheetsError(QStringLiteral("the key \"%1\" is the header of column A").arg(key));
-    if (lookup.header.isEmpty())
-        co_return false;
-
-    Json cells = Json::array();
-    if (found < 0)
-        cells.push_back(a1::enteredKey(key));
-    for (qsizetype c = 1; c < lookup.header.size(); ++c) {
-        const auto value = values.find(lookup.header[c].toStdString());
-        cells.push_back(value == values.end() ? Json(nullptr) : a1::enteredValue(*value));
-    }
-
-    if (found > 0) {
-        if (cells.empty())
-            co_return true; // a header of column A alone: nothing to write
-        const QString row = QString::number(found + 1);
-        const QString range = title + QStringLiteral("!B") + row + QLatin1Char(':')
-            + a1::columnLetters(int(lookup.header.size())) + row;
-        const Json update = {{"range", range.toStdString()}, {"majorDimension", "ROWS"}, {"values", Json::array({cells})}};
-        const QUrl target = session->url(Spreadsheet::Session::rangePath(range),
-                                         {{QStringLiteral("valueInputOption"), QStringLiteral("USER_ENTERED")}});
-        co_await session->call(QByteArrayLiteral("PUT"), target, update);
-        co_return true;
-    }
-
-    // A new key: the service appends the row below the worksheet's table, one append after the
-    // other, so two phones adding rows at the same moment get a row each, and a row that holds
-    // data without a key is never written over. An append whose answer was lost may have been
-    // carried out: the key is looked up again before it is tried again, so it is never added twice.
-    const QString range = title + QStringLiteral("!A1");
-    const QUrl target = session->url(Spreadsheet::Session::rangePath(range) + QStringLiteral(":append"),
-                                     {{QStringLiteral("valueInputOption"), QStringLiteral("USER_ENTERED")},
-                                      {QStringLiteral("insertDataOption"), QStringLiteral("INSERT_ROWS")}});
-    const Json append = {{"values", Json::array({cells})}};
-    for (int attempt = 1;; ++attempt) {
-        try {
-            co_await session->call(QByteArrayLiteral("POST"), target, append, SheetsTransport::Retry::UnlessMaybeDone);
-            co_return true;
-        } catch (const SheetsError &e) {
-            if (!e.maybeApplied() || attempt >= kAppendTries)
-                throw;
-            qCInfo(lcSheets).noquote() << QStringLiteral("append of \"%1\" to %2 got no answer (%3); looking it up")
-                                              .arg(key, title, e.message());
-        }
-        const KeyLookup again = co_await lookUpKeys(session, title);
-        if (again.rowOf(key) > 0)
-            co_return true;
-    }
 }
+
+std::vector<WorksheetInfo> Spreadsheet::worksheets() const
+{
+    std::vector<WorksheetInfo> out;
+    if (!session_)
+        return out;
+    for (const auto &sheet : session_->catalog->sheets)
+        out.push_back(*sheet);
+    return out;
+}
+
+std::optional<Worksheet> Spreadsheet::findWorksheet(const QString &title) const
+{
+    if (!session_)
+        return std::nullopt;
+    for (const auto &sheet : session_->catalog->sheets)
+        if (sheet->title == title)
+            return Worksheet(session_, sheet);
+    session_->catalog->stale = true;
+    return std::nullopt;
+}
+
+Worksheet::Worksheet(std::shared_ptr<Spreadsheet::Session> session, std::shared_ptr<WorksheetInfo> info)
+    : session_(std::move(session))
+    , info_(std::move(info))
+{
+}
+
+QCoro::Task<std::optional<RowTable>> Worksheet::readRows() const
+{
+    auto session = session_;
+    const QUrl url = session->url(Spreadsheet::Session::rangePath(a1::quotedTitle(info_->title)),
+                                  {{QStringLiteral("majorDimension"), QStringLiteral("ROWS")},
+                                   {QStringLiteral("valueRenderOption"), QStringLiteral("UNFORMATTED_VALUE")},
+                                   {QStringLiteral("dateTimeRenderOption"), QStringLiteral("SERIAL_NUMBER")}});
+    const QByteArray answer = co_await session->send(QByteArrayLiteral("GET"), url);
+    co_return rowsFromValueRange(std::string_view(answer.constData(), std::size_t(answer.size())));
+}
+
+struct SheetsGateway::CatalogRead {
+    bool done = false;
+    std::shared_ptr<WorksheetCatalog> catalog;
+    std::exception_ptr error;
+};
 
 SheetsGateway::SheetsGateway(Settings settings, Clock &clock, TransportOptions options, QObject *parent)
     : QObject(parent)
@@ -252,15 +175,10 @@ SheetsGateway::SheetsGateway(Settings settings, Clock &clock, TransportOptions o
 {
 }
 
-QCoro::Task<Spreadsheet> SheetsGateway::openSpreadsheet(QByteArray keyDocument)
+QCoro::Task<std::shared_ptr<WorksheetCatalog>> SheetsGateway::readCatalog(ServiceAccount account)
 {
-    if (settings_.spreadsheetId.isEmpty() || settings_.sheetsEndpoint.isEmpty())
-        throw SheetsError(QStringLiteral("the spreadsheet is not configured"));
-    if (keyDocument.isEmpty())
-        throw SheetsError(QStringLiteral("the service account is not configured"));
-
     auto session = std::make_shared<Spreadsheet::Session>(Spreadsheet::Session{
-        &transport_, ServiceAccount::fromDocument(keyDocument), settings_.sheetsEndpoint, settings_.spreadsheetId, {}});
+        &transport_, std::move(account), settings_.sheetsEndpoint, settings_.spreadsheetId, nullptr});
     const QUrl metadata = session->url(
         {}, {{QStringLiteral("fields"), QStringLiteral("sheets.properties(title,sheetId,gridProperties(rowCount,columnCount))")}});
     const Json answer = co_await session->call(QByteArrayLiteral("GET"), metadata);
@@ -268,6 +186,7 @@ QCoro::Task<Spreadsheet> SheetsGateway::openSpreadsheet(QByteArray keyDocument)
     const Json sheets = member(answer, "sheets", Json::array());
     if (!sheets.is_array())
         throw SheetsError(QStringLiteral("the spreadsheet service sent an unexpected list of worksheets"));
+    auto catalog = std::make_shared<WorksheetCatalog>();
     for (const Json &sheet : sheets) {
         const Json properties = member(sheet, "properties", Json::object());
         const Json grid = member(properties, "gridProperties", Json::object());
@@ -278,11 +197,62 @@ QCoro::Task<Spreadsheet> SheetsGateway::openSpreadsheet(QByteArray keyDocument)
             const Json value = member(obj, name, nullptr);
             return value.is_number_integer() ? value.get<int>() : 0;
         };
-        session->sheets.push_back(std::make_shared<WorksheetInfo>(WorksheetInfo{
+        catalog->sheets.push_back(std::make_shared<WorksheetInfo>(WorksheetInfo{
             number(properties, "sheetId"), toQString(title.get<std::string>()), number(grid, "rowCount"),
             number(grid, "columnCount")}));
     }
-    co_return Spreadsheet(session);
+    co_return catalog;
+}
+
+QCoro::Task<std::shared_ptr<WorksheetCatalog>> SheetsGateway::catalog(const ServiceAccount &account)
+{
+    if (catalog_ && !catalog_->stale)
+        co_return std::shared_ptr<WorksheetCatalog>(catalog_);
+
+    const QString email = account.clientEmail();
+    std::shared_ptr<CatalogRead> read = reading_[email];
+    if (!read) {
+        read = std::make_shared<CatalogRead>();
+        reading_[email] = read;
+        try {
+            read->catalog = co_await readCatalog(account);
+            catalog_ = read->catalog;
+        } catch (...) {
+            read->error = std::current_exception();
+        }
+        read->done = true;
+        reading_.erase(email);
+        emit catalogSettled();
+    }
+    while (!read->done)
+        co_await qCoro(this, &SheetsGateway::catalogSettled);
+    if (read->error)
+        std::rethrow_exception(read->error);
+    co_return std::shared_ptr<WorksheetCatalog>(read->catalog);
+}
+
+QCoro::Task<Spreadsheet> SheetsGateway::openSpreadsheet(QByteArray keyDocument)
+{
+    if (settings_.spreadsheetId.isEmpty() || settings_.sheetsEndpoint.isEmpty())
+        throw SheetsError(QStringLiteral("the spreadsheet is not configured"));
+    if (keyDocument.isEmpty())
+        throw SheetsError(QStringLiteral("the service account is not configured"));
+
+    ServiceAccount account = ServiceAccount::fromDocument(keyDocument);
+    std::shared_ptr<WorksheetCatalog> sheets = co_await catalog(account);
+    co_return Spreadsheet(std::make_shared<Spreadsheet::Session>(Spreadsheet::Session{
+        &transport_, std::move(account), settings_.sheetsEndpoint, settings_.spreadsheetId, std::move(sheets)}));
+}
+
+QCoro::Task<std::optional<Worksheet>> SheetsGateway::openWorksheet(QByteArray keyDocument, QString title)
+{
+    const std::shared_ptr<WorksheetCatalog> before = catalog_;
+    const Spreadsheet opened = co_await openSpreadsheet(keyDocument);
+    std::optional<Worksheet> sheet = opened.findWorksheet(title);
+    // A list kept from before may be older than the worksheet: read it again once.
+    if (!sheet && before && opened.session_->catalog == before)
+        sheet = (co_await openSpreadsheet(keyDocument)).findWorksheet(title);
+    co_return sheet;
 }
 
 } // namespace kawero

@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,6 +20,7 @@ namespace kawero {
 
 class Clock;
 class Worksheet;
+struct WorksheetCatalog;
 
 struct WorksheetInfo {
     int sheetId = 0;
@@ -32,7 +34,8 @@ class Spreadsheet {
 public:
     Spreadsheet() = default; // no spreadsheet: what an operation holds before it opens one
     std::vector<WorksheetInfo> worksheets() const;
-    // The first worksheet whose title is exactly title, or none.
+    // The first worksheet whose title is exactly title, or none (and the gateway reads the list of
+    // worksheets again at the next opening).
     std::optional<Worksheet> findWorksheet(const QString &title) const;
 
     struct Session;
@@ -41,6 +44,23 @@ private:
     friend class SheetsGateway;
     explicit Spreadsheet(std::shared_ptr<Session> session);
     std::shared_ptr<Session> session_;
+};
+
+// One row to write by its key (the text in column A), as writeRowByKey writes it.
+struct KeyedValues {
+    QString key;
+    Json values; // header text -> value
+};
+
+// How one row of a batch write ended.
+struct RowWrite {
+    enum class Outcome {
+        Written,    // the service confirmed the write
+        NotWritten, // the worksheet or its header row is empty (writeRowByKey's false)
+        Failed,     // refused, or its request failed: error says why
+    };
+    Outcome outcome = Outcome::Failed;
+    QString error;
 };
 
 // One worksheet of an opened spreadsheet: rows keyed by the header row.
@@ -62,6 +82,13 @@ public:
     // failed request.
     QCoro::Task<bool> writeRowByKey(QString key, Json values) const;
 
+    // Writes each row as writeRowByKey would, in at most three requests: one lookup of the keys,
+    // one batch update of the rows whose key exists, one append of the new keys' rows in their
+    // order. A key given twice is written once, with its last values (the earlier entries fail),
+    // so two entries never land in one row. The outcome of each entry, in order. Throws
+    // SheetsError only when the lookup fails: then nothing was written.
+    QCoro::Task<std::vector<RowWrite>> writeRowsByKey(std::vector<KeyedValues> rows) const;
+
     // An append whose answer was lost is looked up and tried again at most this often in all.
     static constexpr int kAppendTries = 3;
 
@@ -81,15 +108,34 @@ public:
 
     const Settings &settings() const { return settings_; }
 
-    // Opens the configured spreadsheet with the given key document and reads its worksheets.
+    // Opens the configured spreadsheet with the given key document. Its list of worksheets is
+    // read once and kept for the app's lifetime (one request, shared by clients opening at the
+    // same moment); it is read again only after a worksheet asked for was not found in it.
     // Throws SheetsError.
     QCoro::Task<Spreadsheet> openSpreadsheet(QByteArray keyDocument);
+    // Opens the spreadsheet and finds the worksheet titled exactly title; when the kept list lacks
+    // it, the list is read again once. None when the spreadsheet has no such worksheet. Throws
+    // SheetsError.
+    QCoro::Task<std::optional<Worksheet>> openWorksheet(QByteArray keyDocument, QString title);
 
     SheetsTransport &transport() { return transport_; }
 
+signals:
+    void catalogSettled();
+
 private:
+    // The kept list of worksheets, read with account when there is none or it is stale.
+    QCoro::Task<std::shared_ptr<WorksheetCatalog>> catalog(const ServiceAccount &account);
+    QCoro::Task<std::shared_ptr<WorksheetCatalog>> readCatalog(ServiceAccount account);
+
+    // One reading of the list, awaited by every client of the same account that asks meanwhile
+    // (an account that cannot read it fails only its own clients).
+    struct CatalogRead;
+
     Settings settings_;
     SheetsTransport transport_;
+    std::shared_ptr<WorksheetCatalog> catalog_;
+    std::map<QString, std::shared_ptr<CatalogRead>> reading_; // by client email
 };
 
 } // namespace kawero

@@ -8,7 +8,6 @@
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
-#include <QCoro/QCoroTimer>
 #include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QUrlQuery>
@@ -68,11 +67,12 @@ SheetsTransport::SheetsTransport(Clock &clock, TransportOptions options, QObject
 {
 }
 
-int SheetsTransport::backoffMs(int attempt, int retryAfterSecs) const
+int SheetsTransport::backoffMs(int attempt, int baseMs, int capMs, int retryAfterSecs)
 {
-    const int base = options_.backoffBaseMs << (attempt - 1);
-    const int jitter = base > 0 ? int(QRandomGenerator::global()->bounded(base)) : 0;
-    return std::min(options_.backoffCapMs, std::max(base + jitter, retryAfterSecs * 1000));
+    const qint64 grown = qint64(baseMs) << std::min(attempt - 1, 20);
+    const int wait = int(std::min<qint64>(capMs, grown));
+    const int jitter = wait / 2 > 0 ? int(QRandomGenerator::global()->bounded(wait / 2 + 1)) : 0;
+    return std::max(wait - wait / 2 + jitter, std::min(retryAfterSecs, capMs / 1000) * 1000);
 }
 
 QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body,
@@ -81,7 +81,10 @@ QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteAr
     if (!bearer.isEmpty() && !Settings::isSafeEndpoint(url))
         throw SheetsError(QStringLiteral("refusing to send credentials to %1 without https").arg(url.host()));
 
-    for (int attempt = 1;; ++attempt) {
+    const QDateTime firstTry = clock_.now();
+    int faults = 0;      // tries that failed other than for the quota
+    int refusals = 0;    // tries refused for the quota
+    for (;;) {
         QNetworkRequest req(url);
         req.setTransferTimeout(options_.transferTimeoutMs);
         req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -100,16 +103,26 @@ QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteAr
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QNetworkReply::NetworkError error = reply->error();
         const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
+        const int retryAfter = reply->rawHeader("Retry-After").toInt();
+        const QString errorText = reply->errorString();
+        reply.reset();
         // A request the service refused for its quota, or that never reached it, was not carried
         // out; anything else that failed may have been.
         const bool notDone = status == 429 || (status == 0 && error == QNetworkReply::ConnectionRefusedError);
-        const bool retryable = retry == Retry::Always
-            ? status == 429 || status >= 500 || (status == 0 && isTransient(error))
-            : notDone;
-        if (retryable && attempt < options_.maxTries) {
-            const int retryAfter = reply->rawHeader("Retry-After").toInt();
-            co_await QCoro::sleepFor(std::chrono::milliseconds(backoffMs(attempt, std::min(retryAfter, 30))));
-            continue;
+        if (status == 429) {
+            const int wait = backoffMs(++refusals, options_.quotaWaitBaseMs, options_.quotaWaitCapMs, retryAfter);
+            if (firstTry.msecsTo(clock_.now()) + wait <= options_.quotaBudgetMs) {
+                co_await clock_.wait(wait, this);
+                continue;
+            }
+        } else {
+            const bool retryable = retry == Retry::Always
+                ? status >= 500 || (status == 0 && isTransient(error))
+                : notDone;
+            if (retryable && ++faults < options_.maxTries) {
+                co_await clock_.wait(backoffMs(faults, options_.backoffBaseMs, options_.backoffCapMs, retryAfter), this);
+                continue;
+            }
         }
         if (status == 0) {
             if (error == QNetworkReply::OperationCanceledError)
@@ -117,7 +130,7 @@ QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteAr
                                       .arg(url.host())
                                       .arg(options_.transferTimeoutMs / 1000.0),
                                   0, !notDone);
-            throw SheetsError(reply->errorString(), 0, !notDone);
+            throw SheetsError(errorText, 0, !notDone);
         }
         if (status < 200 || status >= 300)
             throw SheetsError(serviceMessage(status, answer), status, status >= 500);

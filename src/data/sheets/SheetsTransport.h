@@ -19,15 +19,19 @@ class ServiceAccount;
 // Limits of every exchange with the spreadsheet service.
 struct TransportOptions {
     int transferTimeoutMs = 20000; // no byte for this long ends the attempt
-    int maxTries = 3;              // 429, 5xx and dropped connections are tried again
-    int backoffBaseMs = 500;       // first wait before trying again; doubles each time, plus jitter
+    int maxTries = 3;              // 5xx and dropped connections are tried this often in all
+    int backoffBaseMs = 500;       // first wait before trying again; doubles each time, with jitter
     int backoffCapMs = 8000;
+    // A request refused for the service's per-minute quota (429) was not carried out: it is tried
+    // again after growing, jittered waits (quotaWaitBaseMs doubling up to quotaWaitCapMs) for as
+    // long as quotaBudgetMs allows since its first try. A province's morning rush shares three
+    // accounts' quotas and clears within minutes; a refresh shows its watchdog's notice meanwhile
+    // and its data when the reads get through.
+    int quotaBudgetMs = 15 * 60 * 1000;
+    int quotaWaitBaseMs = 2000;
+    int quotaWaitCapMs = 60000;
 };
 
-// HTTP to the service: JSON in and out, gzip on the wire, bounded retries with backoff, a
-// transfer timeout on every request, and the access tokens of the service accounts, kept per
-// account until shortly before they expire (token lifetimes follow the app's clock; the waits
-// between tries are real time, set by the options).
 class SheetsTransport : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +42,7 @@ public:
         Always,          // reads and writes that may safely happen twice: 429, 5xx, lost connections
         UnlessMaybeDone, // writes that must not happen twice: only 429 and a connection never made
     };
+    // 429 is tried again within the quota budget, the other retryable failures up to maxTries.
 
     // Sends one request and returns the body of its successful answer. Throws SheetsError carrying
     // the service's message for an error answer, or the network's for no answer; the error says
@@ -67,7 +72,9 @@ private:
         bool exchanging = false;
     };
 
-    int backoffMs(int attempt, int retryAfterSecs) const;
+    // The wait before try attempt + 1: base doubled per try up to cap, the upper half jittered,
+    // and never shorter than the service's Retry-After.
+    static int backoffMs(int attempt, int baseMs, int capMs, int retryAfterSecs);
 
     Clock &clock_;
     TransportOptions options_;

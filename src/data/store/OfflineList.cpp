@@ -34,6 +34,23 @@ Json entries(const LocalStore &store)
     return usable;
 }
 
+QueueResult removeDelivered(LocalStore &store, const Json &delivered)
+{
+    Json list = storedList(store);
+    Json kept = Json::array();
+    for (Json &e : list) {
+        const bool gone = e.is_object() && std::find(delivered.begin(), delivered.end(), e) != delivered.end();
+        if (!gone)
+            kept.push_back(std::move(e));
+    }
+    const int count = int(std::count_if(kept.begin(), kept.end(), [](const Json &e) { return e.is_object(); }));
+    if (kept.empty()) {
+        store.remove(keys::listoffline);
+        return {0, store.flush()};
+    }
+    return {count, store.writeDurably(keys::listoffline, kept)};
+}
+
 QueueResult queue(LocalStore &store, const Json &entry)
 {
     Json list = storedList(store);

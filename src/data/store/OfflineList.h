@@ -12,7 +12,7 @@ class LocalStore;
 namespace offline {
 
 struct QueueResult {
-    int count = 0;          // usable entries in the list after queueing
+    int count = 0;          // usable entries in the list afterwards
     bool persisted = false; // the list reached the disk before queue() returned
 };
 
@@ -24,6 +24,12 @@ QueueResult queue(LocalStore &store, const Json &entry);
 // The usable entries (maps) of the stored list, in order; an empty list when nothing usable is
 // stored.
 Json entries(const LocalStore &store);
+
+// Removes the entries a sync sent and the service confirmed (delivered: entries as they were sent)
+// where the list still holds them unchanged: an entry queued or replaced meanwhile stays, and so
+// does every element that is no entry. The key is removed when nothing is left. Commits to disk
+// before returning; gives the usable entries left.
+QueueResult removeDelivered(LocalStore &store, const Json &delivered);
 
 } // namespace offline
 } // namespace kawero

@@ -1,13 +1,331 @@
 #include "app/features/dashboard/cloud/CloudController.h"
 
+#include "app/config/AppTheme.h"
 #include "app/core/AppContext.h"
 #include "app/core/ControllerRegistry.h"
+#include "app/core/DevLog.h"
+#include "app/core/Notices.h"
+#include "app/features/dashboard/cloud/LoadError.h"
+#include "app/features/dashboard/cloud/OfficerRows.h"
+#include "data/records/Pertanyaan.h"
+#include "data/sheets/SheetsGateway.h"
+#include "data/store/LocalStore.h"
+#include "data/store/OfflineList.h"
+#include "data/store/StoreKeys.h"
+#include "platform/Clock.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace kawero {
 
 void CloudBinding::dependencies(AppContext &context)
 {
-    context.registry->lazyPut<CloudController>([] { return std::make_unique<CloudController>(); });
+    context.registry->lazyPut<CloudController>([&context] { return std::make_unique<CloudController>(context); });
+}
+
+CloudController::CloudController(AppContext &context, QObject *parent)
+    : Controller(parent)
+    , context_(context)
+{
+}
+
+CloudController::~CloudController() = default;
+
+void CloudController::log(const QString &text) const
+{
+    devlog::write(text);
+}
+
+QString CloudController::greeting() const
+{
+    if (!petugasTerpilih_.nama)
+        return QStringLiteral("Hi, ");
+    return QStringLiteral("Hi, ") + *petugasTerpilih_.nama + QLatin1Char('/') + petugasTerpilih_.status.value_or(QString());
+}
+
+QCoro::Task<RowTable> CloudController::readAll(QByteArray keyDocument, QString title)
+{
+    const std::optional<Worksheet> sheet = co_await context_.sheets->openWorksheet(keyDocument, title);
+    if (!sheet)
+        throw LoadError(QStringLiteral("the worksheet \"%1\" was not found").arg(title));
+    std::optional<RowTable> rows = co_await sheet->readRows();
+    if (!rows)
+        throw LoadError(QStringLiteral("the worksheet \"%1\" has no rows").arg(title));
+    co_return std::move(*rows);
+}
+
+// ---- Start-up ----------------------------------------------------------------------------
+
+void CloudController::onInit()
+{
+    LocalStore &store = *context_.store;
+    // The badge shows what waits in the offline list from the start.
+    jumlahOffline_ = int(offline::entries(store).size());
+
+    // The stored rows are restored before the network's answer can arrive: they take the older
+    // tickets, so a loaded list is never replaced by the restored one.
+    const Ticket sampel = ticket(sampelRuns_);
+    const Ticket updating = ticket(updatingRuns_);
+    restoreOfficer();
+    restoreRows(sampel, updating);
+    startGetSampel();
+    startGetUpdating();
+    restoreLists();
+    emit changed();
+}
+
+void CloudController::restoreOfficer()
+{
+    LocalStore &store = *context_.store;
+    try {
+        const std::optional<Json> officer = store.read(keys::petugasTerpilih);
+        if (!officer)
+            throw LoadError(QStringLiteral("nothing stored under \"petugasTerpilih\""));
+        petugasTerpilih_ = Petugas::fromJson(*officer);
+        for (const char *key : {keys::sampelTerpilih, keys::updatingTerpilih})
+            if (!store.bytes(key))
+                throw LoadError(QStringLiteral("nothing stored under \"%1\"").arg(QLatin1String(key)));
+        const std::optional<Json> questions = store.read(keys::daftarPertanyaan);
+        if (!questions)
+            throw LoadError(QStringLiteral("nothing stored under \"daftarPertanyaan\""));
+        Pertanyaan::fromJsonList(*questions);
+        log(QStringLiteral("disini petugas terpilih"));
+    } catch (const std::exception &e) {
+        log(QStringLiteral("Belum ada data petugas terpilih ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void CloudController::restoreLists()
+{
+    LocalStore &store = *context_.store;
+    const bool officerChosen = petugasTerpilih_.kodekabkota.has_value();
+
+    // The poverty line, when it is the chosen officer's regency's; else it is loaded.
+    try {
+        const std::optional<Json> stored = store.read(keys::gk2022);
+        if (!stored)
+            throw LoadError(QStringLiteral("nothing stored under \"gk2022\""));
+        const Gk gk = Gk::fromJson(*stored);
+        if (gk.kode != petugasTerpilih_.kodekabkota)
+            throw LoadError(QStringLiteral("the stored poverty line is not of the chosen officer's regency"));
+        gkTerpilih_ = gk;
+    } catch (const std::exception &e) {
+        log(QStringLiteral("Belum ada data garis kemiskinan") + QString::fromUtf8(e.what()));
+        if (officerChosen)
+            startGetGk();
+    }
+
+    // The questions the questionnaire reads: only the chosen officer's role's, loaded when none
+    // are stored.
+    if (store.bytes(keys::daftarPertanyaan))
+        keepQuestionsOfRole();
+    else
+        startGetPertanyaan();
+
+    try {
+        const std::optional<Json> stored = store.read(keys::fenomenaTerpilih);
+        if (!stored)
+            throw LoadError(QStringLiteral("nothing stored under \"fenomenaTerpilih\""));
+        fenomenaTerpilih_ = Fenomena::fromJsonList(*stored);
+    } catch (const std::exception &) {
+        startGetFenomena();
+    }
+
+    try {
+        const std::optional<RowTable> stored = store.readRows(keys::dataPetugas);
+        if (!stored)
+            throw LoadError(QStringLiteral("nothing stored under \"dataPetugas\""));
+        listPetugas_.setOfficers(Petugas::fromRows(*stored));
+        log(QStringLiteral("petugas disini"));
+    } catch (const std::exception &e) {
+        startGetPetugas();
+        log(QStringLiteral("dapat petugas ") + QString::fromUtf8(e.what()));
+    }
+}
+
+namespace {
+
+// The stored households and census blocks, read and filtered to an officer.
+struct Restored {
+    std::optional<officerrows::SampelList> sampel;
+    std::optional<officerrows::UpdatingList> updating;
+    QStringList errors;
+};
+
+std::shared_ptr<Restored> restore(LocalStore::Bytes sampel, LocalStore::Bytes updating, const Petugas &officer)
+{
+    auto out = std::make_shared<Restored>();
+    try {
+        if (sampel)
+            out->sampel = officerrows::sampelOf(RowTable::parseStored(*sampel), officer, officerrows::Store::Skip);
+    } catch (const std::exception &e) {
+        out->errors << QString::fromUtf8(e.what());
+    }
+    try {
+        if (updating)
+            out->updating = officerrows::updatingOf(RowTable::parseStored(*updating), officer, officerrows::Store::Skip);
+    } catch (const std::exception &e) {
+        out->errors << QString::fromUtf8(e.what());
+    }
+    return out;
+}
+
+} // namespace
+
+QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
+{
+    QPointer<CloudController> self(this);
+    const Petugas officer = petugasTerpilih_;
+    const LocalStore::Bytes sampelBytes = context_.store->bytes(keys::sampelTerpilih);
+    const LocalStore::Bytes updatingBytes = context_.store->bytes(keys::updatingTerpilih);
+    const std::shared_ptr<Restored> restored = co_await QtConcurrent::run(
+        [sampelBytes, updatingBytes, officer] { return restore(sampelBytes, updatingBytes, officer); });
+    if (!self)
+        co_return;
+    for (const QString &error : restored->errors)
+        log(QStringLiteral("Belum ada data petugas terpilih ") + error);
+    bool shown = false;
+    if (restored->sampel && stillFor(sampel) && newest(sampel)) {
+        applied(sampel);
+        sampelTerpilih_ = restored->sampel->rows;
+        listSampel_.setRecords(restored->sampel->records);
+        listMiskin_.setRecords(restored->sampel->records, restored->sampel->miskin);
+        shown = true;
+    }
+    if (restored->updating && stillFor(updating) && newest(updating)) {
+        applied(updating);
+        updatingTerpilih_ = restored->updating->rows;
+        listUpdating_.setRecords(restored->updating->records);
+        shown = true;
+    }
+    if (shown)
+        emit changed();
+}
+
+// ---- The chosen officer ------------------------------------------------------------------
+
+void CloudController::pilihPetugas(const PetugasValue &officer)
+{
+    pilihPetugas(officer.petugas());
+}
+
+void CloudController::pilihPetugas(const Petugas &officer)
+{
+    const bool other = officer != petugasTerpilih_;
+    petugasTerpilih_ = officer;
+    context_.store->write(keys::petugasTerpilih, officer.toJson());
+    if (other) {
+        // Results on their way for the former officer are dropped when they arrive.
+        ++officerEpoch_;
+        refilter(ticket(sampelRuns_), ticket(updatingRuns_));
+        keepQuestionsOfRole();
+        if (gkTerpilih_.kode != officer.kodekabkota) {
+            gkTerpilih_ = Gk{};
+            context_.store->remove(keys::gk2022);
+            if (officer.kodekabkota)
+                startGetGk();
+        }
+    }
+    emit changed();
+}
+
+QCoro::Task<> CloudController::refilter(Ticket sampel, Ticket updating)
+{
+    QPointer<CloudController> self(this);
+    const Petugas officer = petugasTerpilih_;
+    const auto sampelRows = sampelTerpilih_;
+    const auto updatingRows = updatingTerpilih_;
+    const auto lists = co_await QtConcurrent::run([sampelRows, updatingRows, officer] {
+        return std::make_shared<std::pair<officerrows::SampelList, officerrows::UpdatingList>>(
+            officerrows::sampelOf(*sampelRows, officer, officerrows::Store::Skip),
+            officerrows::updatingOf(*updatingRows, officer, officerrows::Store::Skip));
+    });
+    if (!self)
+        co_return;
+    if (stillFor(sampel) && newest(sampel)) {
+        applied(sampel);
+        sampelTerpilih_ = lists->first.rows;
+        listSampel_.setRecords(lists->first.records);
+        listMiskin_.setRecords(lists->first.records, lists->first.miskin);
+    }
+    if (stillFor(updating) && newest(updating)) {
+        applied(updating);
+        updatingTerpilih_ = lists->second.rows;
+        listUpdating_.setRecords(lists->second.records);
+    }
+    emit changed();
+}
+
+void CloudController::keepQuestionsOfRole()
+{
+    LocalStore &store = *context_.store;
+    const std::optional<Json> stored = store.read(keys::daftarPertanyaan);
+    if (!stored || !stored->is_array())
+        return;
+    Json kept = Json::array();
+    for (const Json &question : *stored) {
+        const Json *role = question.is_object() ? fields::find(question, "petugas") : nullptr;
+        if (role && role->is_string() && petugasTerpilih_.status
+            && toQString(role->get<std::string>()) == *petugasTerpilih_.status)
+            kept.push_back(question);
+    }
+    if (kept.size() != stored->size())
+        store.write(keys::daftarPertanyaan, kept);
+}
+
+void CloudController::sementaraPetugas(const PetugasValue &officer)
+{
+    sementaraPetugas(officer.petugas());
+}
+
+void CloudController::sementaraPetugas(const Petugas &officer)
+{
+    petugasSementara_ = officer;
+    emit changed();
+}
+
+// ---- Pull-to-refresh ---------------------------------------------------------------------
+
+void CloudController::refreshData()
+{
+    refresh();
+}
+
+QCoro::Task<bool> CloudController::refresh()
+{
+    QPointer<CloudController> self(this);
+    const auto ended = std::make_shared<bool>(false);
+    refreshState_ = RefreshState::Refreshing;
+    emit changed();
+    context_.clock->singleShot(kRefreshWatchdogMs, this, [this, ended] {
+        if (*ended)
+            return;
+        refreshState_ = RefreshState::Idle;
+        emit changed();
+        context_.notices->show(QStringLiteral("Refresh ulang ki"), AppTheme::basic().noticeNeutral());
+    });
+
+    const bool sampel = co_await getSampel();
+    if (!self)
+        co_return false;
+    const bool petugas = co_await getPetugas();
+    if (!self)
+        co_return false;
+    const bool gk = co_await getGk();
+    if (!self)
+        co_return false;
+    *ended = true;
+
+    const bool loaded = sampel || petugas || gk;
+    refreshState_ = loaded ? RefreshState::Completed : RefreshState::Failed;
+    emit changed();
+    if (loaded)
+        context_.notices->show(QStringLiteral("Berhasil"), AppTheme::basic().noticeSuccessAccent());
+    else
+        context_.notices->show(pesanErrorSampel_, AppTheme::basic().noticeWarning());
+    co_return loaded;
 }
 
 } // namespace kawero

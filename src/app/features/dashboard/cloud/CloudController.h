@@ -1,18 +1,205 @@
 #pragma once
 
 #include "app/core/Controller.h"
+#include "app/features/dashboard/cloud/CloudValues.h"
+#include "app/features/dashboard/cloud/PetugasModel.h"
+#include "app/features/dashboard/cloud/SampelModel.h"
+#include "app/features/dashboard/cloud/UpdatingModel.h"
+#include "data/records/Fenomena.h"
+#include "data/records/Gk.h"
+#include "data/records/Petugas.h"
+#include "data/records/RowTable.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <vector>
 
 namespace kawero {
 
 struct AppContext;
 
-// State and operations of the sample tab: the chosen officer, households, census blocks and the offline list.
+// The one shared controller of the sample tab, and of much of the app: the officer chosen on
+// this device and the officer list, that officer's households and census blocks, the poverty line
+// of the officer's regency, the questions for the officer's role (kept in the store for the
+// questionnaire), the field phenomena, and the offline list of unsent questionnaire results.
+// Everything it loads is kept in the local store and restored from it at start.
+//
+// Loaders (C++ coroutines; each opens its own client, catches its own failure, logs it, changes
+// nothing on failure and gives false):
+//   getSampel      account A, "sampel": the chosen officer's households  -> listSampel, store "sampelTerpilih"
+//   getUpdating    account A, "updating": the officer's census blocks     -> listUpdating, "updatingTerpilih"
+//   getPetugas     account A, "petugas": every officer                    -> listPetugas, "dataPetugas"
+//   getGk          account A, "garis kemiskinan": the regency's line      -> gkTerpilih, "gk2022"
+//   getPertanyaan  account B, "pertanyaan": questions of the officer's role -> "daftarPertanyaan",
+//                  and those households answer                          -> "daftarPertanyaanRuta"
+//   getFenomena    account B, "fenomena": every phenomenon                -> fenomenaTerpilih, "fenomenaTerpilih"
+// From QML each starts with its startGet... wrapper. Households and census blocks are filtered to
+// the chosen officer: by enumerator code for "PCL", by checker code for "PML", always within the
+// officer's regency; no officer chosen lets nothing through.
+//
+// The newest data wins: a loader's result is dropped when a newer run of the same loader has
+// already been applied, and a result that depends on the officer (households, census blocks,
+// poverty line, questions) is dropped when the officer changed while it was on its way.
+//
+// Views bind to the properties below and redraw on changed(); the lists are models that read
+// their rows from the shared tables when a view asks.
 class CloudController : public Controller {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Comes from the Registry")
+    Q_PROPERTY(kawero::PetugasModel *listPetugas READ listPetugas CONSTANT)
+    Q_PROPERTY(kawero::PetugasValue petugasTerpilih READ petugasTerpilihValue NOTIFY changed)
+    Q_PROPERTY(kawero::PetugasValue petugasSementara READ petugasSementaraValue NOTIFY changed)
+    Q_PROPERTY(kawero::SampelModel *listSampel READ listSampel CONSTANT)
+    Q_PROPERTY(kawero::SampelModel *listMiskin READ listMiskin CONSTANT)
+    Q_PROPERTY(kawero::UpdatingModel *listUpdating READ listUpdating CONSTANT)
+    Q_PROPERTY(kawero::GkValue gkTerpilih READ gkTerpilihValue NOTIFY changed)
+    Q_PROPERTY(int jumlahOffline READ jumlahOffline NOTIFY changed)
+    Q_PROPERTY(QString pesanErrorSampel READ pesanErrorSampel NOTIFY changed)
+    Q_PROPERTY(RefreshState refreshState READ refreshState NOTIFY changed)
+    Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
+    Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
 public:
-    using Controller::Controller;
+    // The sample tab's pull-to-refresh indicator.
+    enum class RefreshState { Idle, Refreshing, Completed, Failed };
+    Q_ENUM(RefreshState)
+
+    // A refresh that has not ended after this long says so ("Refresh ulang ki") and goes on.
+    static constexpr int kRefreshWatchdogMs = 30000;
+
+    explicit CloudController(AppContext &context, QObject *parent = nullptr);
+    ~CloudController() override;
+
+    // Start-up: restores the officer and every list from the store (households and census
+    // blocks filtered to the officer), and the badge from the offline list; starts getSampel and
+    // getUpdating, and each loader whose key the store lacks. Waits for nothing.
+    void onInit() override;
+
+    // --- State ----------------------------------------------------------------------------
+    PetugasModel *listPetugas() { return &listPetugas_; }       // every officer
+    SampelModel *listSampel() { return &listSampel_; }          // the officer's households
+    SampelModel *listMiskin() { return &listMiskin_; }          // those of them marked poor
+    UpdatingModel *listUpdating() { return &listUpdating_; }    // the officer's census blocks
+    const Petugas &petugasTerpilih() const { return petugasTerpilih_; }   // chosen on this device
+    const Petugas &petugasSementara() const { return petugasSementara_; } // picked, not confirmed
+    // The raw rows behind listSampel and listUpdating, as read (never null).
+    std::shared_ptr<const RowTable> sampelTerpilih() const { return sampelTerpilih_; }
+    std::shared_ptr<const RowTable> updatingTerpilih() const { return updatingTerpilih_; }
+    const Gk &gkTerpilih() const { return gkTerpilih_; } // every field absent: none known
+    const std::vector<Fenomena> &fenomenaTerpilih() const { return fenomenaTerpilih_; }
+    int jumlahOffline() const { return jumlahOffline_; } // queued offline entries (the badge)
+    QString pesanErrorSampel() const { return pesanErrorSampel_; } // the last failed getSampel's error
+    RefreshState refreshState() const { return refreshState_; }
+    // "Hi, " and the officer's name and role ("Hi, Andi/PCL"); "Hi, " alone without a name.
+    QString greeting() const;
+    bool syncing() const { return syncing_; } // an offline sync is under way
+
+    PetugasValue petugasTerpilihValue() const { return PetugasValue(petugasTerpilih_); }
+    PetugasValue petugasSementaraValue() const { return PetugasValue(petugasSementara_); }
+    GkValue gkTerpilihValue() const { return GkValue(gkTerpilih_); }
+
+    // --- Loaders --------------------------------------------------------------------------
+    QCoro::Task<bool> getSampel();
+    QCoro::Task<bool> getUpdating();
+    QCoro::Task<bool> getPetugas();
+    QCoro::Task<bool> getGk();
+    QCoro::Task<bool> getPertanyaan();
+    QCoro::Task<bool> getFenomena();
+    Q_INVOKABLE void startGetSampel();
+    Q_INVOKABLE void startGetUpdating();
+    Q_INVOKABLE void startGetPetugas();
+    Q_INVOKABLE void startGetGk();
+    Q_INVOKABLE void startGetPertanyaan();
+    Q_INVOKABLE void startGetFenomena();
+
+    // Pull-to-refresh: getSampel, then getPetugas, then getGk. refreshState becomes Refreshing;
+    // at the end Completed with the notice "Berhasil" when one of them loaded, else Failed with
+    // pesanErrorSampel as the notice. After kRefreshWatchdogMs without an end: Idle and "Refresh
+    // ulang ki"; the refresh goes on and its own end follows.
+    Q_INVOKABLE void refreshData();
+    // The job behind refreshData: true when one of the three loaders loaded.
+    QCoro::Task<bool> refresh();
+
+    // Makes officer the chosen one and stores it. On a change of officer the lists at once hold
+    // only what passes the new officer's filter, the questions in the store only those of the new
+    // role, and the poverty line of another regency is dropped and getGk started; the caller
+    // starts the other loaders it wants (getSampel, getUpdating, getPertanyaan, getPetugas).
+    Q_INVOKABLE void pilihPetugas(const kawero::PetugasValue &officer);
+    void pilihPetugas(const Petugas &officer);
+    // The officer picked in the home header's selection sheet, not yet confirmed.
+    Q_INVOKABLE void sementaraPetugas(const kawero::PetugasValue &officer);
+    void sementaraPetugas(const Petugas &officer);
+
+    // --- Offline list ---------------------------------------------------------------------
+    // How a sync of the offline list ended.
+    struct SyncResult {
+        bool ran = false; // false: another sync was under way, or nothing was stored
+        int sent = 0;     // entries the service confirmed (and removed from the list)
+        int waiting = 0;  // usable entries still queued
+    };
+    // Sends every queued entry to "sampel" (account B) in at most three requests, then removes
+    // exactly the entries the service confirmed and that did not change meanwhile; the badge
+    // follows the list. One sync at a time: a second call while one runs does nothing.
+    QCoro::Task<SyncResult> updateOffline();
+    // Sets the badge's count.
+    Q_INVOKABLE void updatebadges(int count);
+    // The header's button: starts getPertanyaan, syncs the offline list, then reloads the
+    // households. When nothing is left waiting, kuesionerTerkirim() asks the screen for its
+    // success dialog; otherwise an orange notice says how many entries still wait. Does nothing
+    // while a sync runs.
+    Q_INVOKABLE void updateKuesioner();
+    QCoro::Task<SyncResult> kirimKuesioner();
+
+signals:
+    void kuesionerTerkirim();
+
+private:
+    // Orders the runs of one loader: each run takes a ticket when it starts.
+    struct Runs {
+        quint64 started = 0;
+        quint64 applied = 0;
+    };
+    struct Ticket {
+        Runs *runs;
+        quint64 run;
+        quint64 officer; // officerEpoch_ when the run started
+    };
+    Ticket ticket(Runs &runs) { return {&runs, ++runs.started, officerEpoch_}; }
+    // Whether a run's result may be applied; an officer change drops results that depend on him.
+    bool stillFor(const Ticket &ticket) const { return ticket.officer == officerEpoch_; }
+    bool newest(const Ticket &ticket) const { return ticket.run > ticket.runs->applied; }
+    // Takes the result's place as the newest applied one.
+    static void applied(const Ticket &ticket) { ticket.runs->applied = ticket.run; }
+
+    // Every row of the worksheet titled title; throws when it is missing or has no rows.
+    QCoro::Task<RowTable> readAll(QByteArray keyDocument, QString title);
+    QCoro::Task<> restoreRows(Ticket sampel, Ticket updating);
+    QCoro::Task<> refilter(Ticket sampel, Ticket updating);
+    void restoreOfficer();
+    void restoreLists();
+    void keepQuestionsOfRole();
+    void log(const QString &text) const;
+
+    AppContext &context_;
+    PetugasModel listPetugas_;
+    SampelModel listSampel_;
+    SampelModel listMiskin_;
+    UpdatingModel listUpdating_;
+    Petugas petugasTerpilih_;
+    Petugas petugasSementara_;
+    std::shared_ptr<const RowTable> sampelTerpilih_ = std::make_shared<const RowTable>();
+    std::shared_ptr<const RowTable> updatingTerpilih_ = std::make_shared<const RowTable>();
+    Gk gkTerpilih_;
+    std::vector<Fenomena> fenomenaTerpilih_;
+    int jumlahOffline_ = 0;
+    QString pesanErrorSampel_;
+    RefreshState refreshState_ = RefreshState::Idle;
+    bool syncing_ = false;
+
+    quint64 officerEpoch_ = 0;
+    Runs sampelRuns_, updatingRuns_, petugasRuns_, gkRuns_, pertanyaanRuns_, fenomenaRuns_;
+    quint64 refreshes_ = 0;
 };
 
 struct CloudBinding {

@@ -1,0 +1,242 @@
+// The six loaders of CloudController: each reads one worksheet, and on success replaces its list
+// in memory and its key in the store; on failure it logs its fixed text and the error and changes
+// nothing.
+#include "app/features/dashboard/cloud/CloudController.h"
+
+#include "app/core/AppContext.h"
+#include "app/features/dashboard/cloud/LoadError.h"
+#include "app/features/dashboard/cloud/OfficerRows.h"
+#include "data/records/Pertanyaan.h"
+#include "data/sheets/SheetsGateway.h"
+#include "data/store/LocalStore.h"
+#include "data/store/StoreKeys.h"
+
+#include <QCoro/QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace kawero {
+
+namespace {
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+void CloudController::startGetSampel()
+{
+    getSampel();
+}
+
+void CloudController::startGetUpdating()
+{
+    getUpdating();
+}
+
+void CloudController::startGetPetugas()
+{
+    getPetugas();
+}
+
+void CloudController::startGetGk()
+{
+    getGk();
+}
+
+void CloudController::startGetPertanyaan()
+{
+    getPertanyaan();
+}
+
+void CloudController::startGetFenomena()
+{
+    getFenomena();
+}
+
+QCoro::Task<bool> CloudController::getSampel()
+{
+    QPointer<CloudController> self(this);
+    const Ticket run = ticket(sampelRuns_);
+    const Petugas officer = petugasTerpilih_;
+    std::shared_ptr<officerrows::SampelList> list;
+    try {
+        auto all = std::make_shared<const RowTable>(
+            co_await readAll(context_.sheets->settings().serviceAccountA, QStringLiteral("sampel")));
+        // Filtering, reading and serialising tens of thousands of households happens off the
+        // user-interface thread; the result is applied below in one step.
+        list = co_await QtConcurrent::run([all, officer] {
+            return std::make_shared<officerrows::SampelList>(
+                officerrows::sampelOf(*all, officer, officerrows::Store::Serialize));
+        });
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return false;
+        log(QStringLiteral("Init Error get Sampel: ") + errorText(e));
+        if (stillFor(run)) {
+            pesanErrorSampel_ = errorText(e);
+            emit changed();
+        }
+        co_return false;
+    }
+    if (!self || !stillFor(run))
+        co_return false;
+    if (!newest(run))
+        co_return true; // newer households are on screen already
+    applied(run);
+    sampelTerpilih_ = list->rows;
+    listSampel_.setRecords(list->records);
+    listMiskin_.setRecords(list->records, list->miskin);
+    emit changed();
+    context_.store->writeBytes(keys::sampelTerpilih, std::move(list->stored));
+    log(QStringLiteral("sampelTerpilih ada kok"));
+    co_return true;
+}
+
+QCoro::Task<bool> CloudController::getUpdating()
+{
+    QPointer<CloudController> self(this);
+    const Ticket run = ticket(updatingRuns_);
+    const Petugas officer = petugasTerpilih_;
+    std::shared_ptr<officerrows::UpdatingList> list;
+    try {
+        auto all = std::make_shared<const RowTable>(
+            co_await readAll(context_.sheets->settings().serviceAccountA, QStringLiteral("updating")));
+        list = co_await QtConcurrent::run([all, officer] {
+            return std::make_shared<officerrows::UpdatingList>(
+                officerrows::updatingOf(*all, officer, officerrows::Store::Serialize));
+        });
+    } catch (const std::exception &e) {
+        if (self)
+            log(QStringLiteral("Init Error get Updating: ") + errorText(e));
+        co_return false;
+    }
+    if (!self || !stillFor(run))
+        co_return false;
+    if (!newest(run))
+        co_return true;
+    applied(run);
+    updatingTerpilih_ = list->rows;
+    listUpdating_.setRecords(list->records);
+    emit changed();
+    context_.store->writeBytes(keys::updatingTerpilih, std::move(list->stored));
+    co_return true;
+}
+
+QCoro::Task<bool> CloudController::getPetugas()
+{
+    QPointer<CloudController> self(this);
+    const Ticket run = ticket(petugasRuns_);
+    RowTable rows;
+    std::vector<Petugas> officers;
+    try {
+        rows = co_await readAll(context_.sheets->settings().serviceAccountA, QStringLiteral("petugas"));
+        officers = Petugas::fromRows(rows);
+    } catch (const std::exception &e) {
+        if (self)
+            log(QStringLiteral("Init Error get Petugas: ") + errorText(e));
+        co_return false;
+    }
+    if (!self)
+        co_return false;
+    if (!newest(run))
+        co_return true;
+    applied(run);
+    const int count = int(officers.size());
+    listPetugas_.setOfficers(std::move(officers));
+    context_.store->writeRows(keys::dataPetugas, rows);
+    emit changed();
+    log(QString::number(count));
+    co_return true;
+}
+
+QCoro::Task<bool> CloudController::getGk()
+{
+    QPointer<CloudController> self(this);
+    const Ticket run = ticket(gkRuns_);
+    const std::optional<QString> regency = petugasTerpilih_.kodekabkota;
+    Gk found;
+    try {
+        const RowTable rows = co_await readAll(context_.sheets->settings().serviceAccountA,
+                                               QStringLiteral("garis kemiskinan"));
+        const std::vector<Gk> lines = Gk::fromRows(rows);
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const Gk &gk) { return regency && gk.kode == regency; });
+        if (line == lines.end())
+            throw LoadError(QStringLiteral("no poverty line for the regency \"%1\"").arg(regency.value_or(QString())));
+        found = *line;
+    } catch (const std::exception &e) {
+        if (self)
+            log(QStringLiteral("Init Error get Garis Kemiskinan: ") + errorText(e));
+        co_return false;
+    }
+    if (!self || !stillFor(run))
+        co_return false;
+    if (!newest(run))
+        co_return true;
+    applied(run);
+    gkTerpilih_ = found;
+    context_.store->write(keys::gk2022, found.toJson());
+    emit changed();
+    log(QStringLiteral("Garis Kemiskinan nih bos: ") + found.kabkota.value_or(QString()) + QLatin1Char('-')
+        + found.gk2022.value_or(QString()));
+    co_return true;
+}
+
+QCoro::Task<bool> CloudController::getPertanyaan()
+{
+    QPointer<CloudController> self(this);
+    const Ticket run = ticket(pertanyaanRuns_);
+    const std::optional<QString> role = petugasTerpilih_.status;
+    std::vector<Pertanyaan> forRole;
+    std::vector<Pertanyaan> forRuta;
+    try {
+        const RowTable rows = co_await readAll(context_.sheets->settings().serviceAccountB, QStringLiteral("pertanyaan"));
+        for (Pertanyaan &question : Pertanyaan::fromRows(rows)) {
+            if (question.petugas && question.petugas == role)
+                forRole.push_back(question);
+            if (question.petugas == QStringLiteral("RUTA"))
+                forRuta.push_back(std::move(question));
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            log(QStringLiteral("Init Error get Pertanyaan: ") + errorText(e));
+        co_return false;
+    }
+    if (!self || !stillFor(run))
+        co_return false;
+    if (!newest(run))
+        co_return true;
+    applied(run);
+    context_.store->write(keys::daftarPertanyaan, Pertanyaan::toJsonList(forRole));
+    context_.store->write(keys::daftarPertanyaanRuta, Pertanyaan::toJsonList(forRuta));
+    emit changed();
+    co_return true;
+}
+
+QCoro::Task<bool> CloudController::getFenomena()
+{
+    QPointer<CloudController> self(this);
+    const Ticket run = ticket(fenomenaRuns_);
+    std::vector<Fenomena> phenomena;
+    try {
+        const RowTable rows = co_await readAll(context_.sheets->settings().serviceAccountB, QStringLiteral("fenomena"));
+        phenomena = Fenomena::fromRows(rows);
+    } catch (const std::exception &e) {
+        if (self)
+            log(QStringLiteral("Init Error opopopo: ") + errorText(e));
+        co_return false;
+    }
+    if (!self)
+        co_return false;
+    if (!newest(run))
+        co_return true;
+    applied(run);
+    fenomenaTerpilih_ = std::move(phenomena);
+    context_.store->write(keys::fenomenaTerpilih, recordsToJsonList(fenomenaTerpilih_));
+    emit changed();
+    co_return true;
+}
+
+} // namespace kawero

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "data/records/Gk.h"
+#include "data/records/Petugas.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace kawero {
+
+// An officer as QML sees it: a value with the fields of Petugas (absent texts read "", absent
+// numbers 0). `chosen` is false for the empty officer, who stands for "no officer chosen yet".
+class PetugasValue {
+    Q_GADGET
+    QML_VALUE_TYPE(petugas)
+    Q_PROPERTY(QString kodePetugas READ kodePetugas CONSTANT)
+    Q_PROPERTY(QString kabkota READ kabkota CONSTANT)
+    Q_PROPERTY(QString nama READ nama CONSTANT)
+    Q_PROPERTY(QString status READ status CONSTANT)
+    Q_PROPERTY(QString kodekabkota READ kodekabkota CONSTANT)
+    Q_PROPERTY(double pPemutakhiran READ pPemutakhiran CONSTANT)
+    Q_PROPERTY(double pPencacahan READ pPencacahan CONSTANT)
+    Q_PROPERTY(double pPemeriksaan READ pPemeriksaan CONSTANT)
+    Q_PROPERTY(double pDokClean READ pDokClean CONSTANT)
+    Q_PROPERTY(double pTerima READ pTerima CONSTANT)
+    Q_PROPERTY(double pOlah READ pOlah CONSTANT)
+    Q_PROPERTY(bool chosen READ chosen CONSTANT)
+public:
+    PetugasValue() = default;
+    explicit PetugasValue(Petugas petugas)
+        : p_(std::move(petugas))
+    {
+    }
+
+    const Petugas &petugas() const { return p_; }
+
+    QString kodePetugas() const { return p_.kodePetugas.value_or(QString()); }
+    QString kabkota() const { return p_.kabkota.value_or(QString()); }
+    QString nama() const { return p_.nama.value_or(QString()); }
+    QString status() const { return p_.status.value_or(QString()); }
+    QString kodekabkota() const { return p_.kodekabkota.value_or(QString()); }
+    double pPemutakhiran() const { return p_.pPemutakhiran.value_or(0); }
+    double pPencacahan() const { return p_.pPencacahan.value_or(0); }
+    double pPemeriksaan() const { return p_.pPemeriksaan.value_or(0); }
+    double pDokClean() const { return p_.pDokClean.value_or(0); }
+    double pTerima() const { return p_.pTerima.value_or(0); }
+    double pOlah() const { return p_.pOlah.value_or(0); }
+    bool chosen() const { return p_ != Petugas{}; }
+
+    bool operator==(const PetugasValue &) const = default;
+
+private:
+    Petugas p_;
+};
+
+// A regency's poverty line as QML sees it (absent texts read ""); `known` is false when there is
+// none for the chosen officer's regency.
+class GkValue {
+    Q_GADGET
+    QML_VALUE_TYPE(gk)
+    Q_PROPERTY(QString kode READ kode CONSTANT)
+    Q_PROPERTY(QString kabkota READ kabkota CONSTANT)
+    Q_PROPERTY(QString gk2022 READ gk2022 CONSTANT)
+    Q_PROPERTY(bool known READ known CONSTANT)
+public:
+    GkValue() = default;
+    explicit GkValue(Gk gk)
+        : gk_(std::move(gk))
+    {
+    }
+
+    QString kode() const { return gk_.kode.value_or(QString()); }
+    QString kabkota() const { return gk_.kabkota.value_or(QString()); }
+    QString gk2022() const { return gk_.gk2022.value_or(QString()); }
+    bool known() const { return gk_ != Gk{}; }
+
+    bool operator==(const GkValue &) const = default;
+
+private:
+    Gk gk_;
+};
+
+} // namespace kawero

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "data/records/Petugas.h"
+#include "data/records/RowTable.h"
+#include "data/records/Sampel.h"
+#include "data/records/Updating.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The chosen officer's share of the worksheets "sampel" and "updating". Pure functions of their
+// inputs, so the work for tens of thousands of rows can run away from the user-interface thread.
+namespace kawero::officerrows {
+
+// The positions of the rows of table that belong to officer, in worksheet order. A row belongs to
+// a "PCL" when its "kodePcl", to a "PML" when its "kodePml" is the officer's code, and to anyone
+// only within the officer's regency ("kabkota" equal to the officer's regency code). Texts compare
+// exactly; an absent value (no such column, or the empty officer's field) equals nothing.
+std::vector<int> rowsOf(const RowTable &table, const Petugas &officer);
+
+// A household list ready to show: the officer's rows, the households read from them, and the
+// positions of the poor ones (marked "Miskin" by the enumerator, or else by expenditure).
+struct SampelList {
+    std::shared_ptr<const RowTable> rows;
+    std::shared_ptr<const std::vector<Sampel>> records;
+    std::shared_ptr<const std::vector<int>> miskin;
+    std::string stored; // the rows' stored form, when asked for
+};
+
+struct UpdatingList {
+    std::shared_ptr<const RowTable> rows;
+    std::shared_ptr<const std::vector<Updating>> records;
+    std::string stored;
+};
+
+enum class Store { Skip, Serialize };
+
+SampelList sampelOf(const RowTable &all, const Petugas &officer, Store store);
+UpdatingList updatingOf(const RowTable &all, const Petugas &officer, Store store);
+
+} // namespace kawero::officerrows

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/records/Sampel.h"
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <vector>
+
+namespace kawero {
+
+// Households as QML sees them: one row per household with a role per Sampel field (named by its
+// key: "no", "namaRuta", "balita", "namaArt", ...; an absent text is undefined) and "sampelIndex", the
+// household's place in the officer's list. Roles are read from the shared row table when a view
+// asks; nothing is copied per household.
+class SampelModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Comes from CloudController")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    using Records = std::shared_ptr<const std::vector<Sampel>>;
+    using Subset = std::shared_ptr<const std::vector<int>>;
+
+    using QAbstractListModel::QAbstractListModel;
+
+    // Shows records, or only those at the positions of subset (in its order) when one is given.
+    void setRecords(Records records, Subset subset = nullptr);
+    // The households shown, in order.
+    const Sampel &at(int row) const;
+
+    int count() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void countChanged();
+
+private:
+    int recordIndex(int row) const { return subset_ ? (*subset_)[std::size_t(row)] : row; }
+
+    Records records_ = std::make_shared<const std::vector<Sampel>>();
+    Subset subset_;
+};
+
+} // namespace kawero

@@ -1,0 +1,196 @@
+// Row writes by key: one row (writeRowByKey) or many in one go (writeRowsByKey).
+#include "data/sheets/A1.h"
+#include "data/sheets/SheetsError.h"
+#include "data/sheets/SheetsLog.h"
+#include "data/sheets/SheetsSession.h"
+
+#include <map>
+
+namespace kawero {
+
+namespace {
+
+// The cells a row gets from values, from column B to the header's end (null leaves a cell as it
+// is); a new key's row starts with the key for column A.
+Json rowCells(const KeyLookup &lookup, const Json &values, const QString *newKey)
+{
+    Json cells = Json::array();
+    if (newKey)
+        cells.push_back(a1::enteredKey(*newKey));
+    for (qsizetype c = 1; c < lookup.header.size(); ++c) {
+        const auto value = values.find(lookup.header[c].toStdString());
+        cells.push_back(value == values.end() ? Json(nullptr) : a1::enteredValue(*value));
+    }
+    return cells;
+}
+
+// Row number (1-based) as the range of its cells from column B to the header's end.
+QString rowRange(const QString &title, const KeyLookup &lookup, int row)
+{
+    const QString number = QString::number(row + 1);
+    return title + QStringLiteral("!B") + number + QLatin1Char(':') + a1::columnLetters(int(lookup.header.size()))
+        + number;
+}
+
+// Appends the rows of new keys below the worksheet's table, in one request. The service appends
+// one request after the other, so two phones adding rows at the same moment get rows of their
+// own, and a row that holds data without a key is never written over. An append whose answer was
+// lost may have been carried out: the keys are looked up again and only the rows whose key is
+// still missing are tried again, so no key is ever added twice.
+QCoro::Task<> appendRows(std::shared_ptr<Spreadsheet::Session> session, QString title, std::vector<QString> keys,
+                         Json rows)
+{
+    const QString range = title + QStringLiteral("!A1");
+    const QUrl target = session->url(Spreadsheet::Session::rangePath(range) + QStringLiteral(":append"),
+                                     {{QStringLiteral("valueInputOption"), QStringLiteral("USER_ENTERED")},
+                                      {QStringLiteral("insertDataOption"), QStringLiteral("INSERT_ROWS")}});
+    for (int attempt = 1;; ++attempt) {
+        const Json append = {{"values", rows}};
+        try {
+            co_await session->call(QByteArrayLiteral("POST"), target, append, SheetsTransport::Retry::UnlessMaybeDone);
+            co_return;
+        } catch (const SheetsError &e) {
+            if (!e.maybeApplied() || attempt >= Worksheet::kAppendTries)
+                throw;
+            qCInfo(lcSheets).noquote() << QStringLiteral("append of %1 row(s) to %2 got no answer (%3); looking it up")
+                                              .arg(keys.size())
+                                              .arg(title, e.message());
+        }
+        const KeyLookup again = co_await lookUpKeys(session, title);
+        std::vector<QString> missingKeys;
+        Json missingRows = Json::array();
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (again.rowOf(keys[i]) <= 0) {
+                missingKeys.push_back(keys[i]);
+                missingRows.push_back(rows[i]);
+            }
+        if (missingKeys.empty())
+            co_return;
+        keys = std::move(missingKeys);
+        rows = std::move(missingRows);
+    }
+}
+
+} // namespace
+
+QCoro::Task<bool> Worksheet::writeRowByKey(QString key, Json values) const
+{
+    if (key.isEmpty())
+        throw SheetsError(QStringLiteral("the row key is empty"));
+    if (!values.is_object() || values.empty())
+        throw SheetsError(QStringLiteral("there are no values to write"));
+
+    auto session = session_;
+    const QString title = a1::quotedTitle(info_->title);
+    const KeyLookup lookup = co_await lookUpKeys(session, title);
+    const int found = lookup.rowOf(key);
+    if (found == 0)
+        throw SheetsError(QStringLiteral("the key \"%1\" is the header of column A").arg(key));
+    if (lookup.header.isEmpty())
+        co_return false;
+
+    if (found < 0) {
+        std::vector<QString> keys{key};
+        Json rows = Json::array();
+        rows.push_back(rowCells(lookup, values, &key));
+        co_await appendRows(session, title, std::move(keys), std::move(rows));
+        co_return true;
+    }
+    const Json cells = rowCells(lookup, values, nullptr);
+    if (cells.empty())
+        co_return true; // a header of column A alone: nothing to write
+    const QString range = rowRange(title, lookup, found);
+    const Json update = {{"range", range.toStdString()}, {"majorDimension", "ROWS"}, {"values", Json::array({cells})}};
+    const QUrl target = session->url(Spreadsheet::Session::rangePath(range),
+                                     {{QStringLiteral("valueInputOption"), QStringLiteral("USER_ENTERED")}});
+    co_await session->call(QByteArrayLiteral("PUT"), target, update);
+    co_return true;
+}
+
+QCoro::Task<std::vector<RowWrite>> Worksheet::writeRowsByKey(std::vector<KeyedValues> rows) const
+{
+    using Outcome = RowWrite::Outcome;
+    std::vector<RowWrite> results(rows.size());
+    const auto fail = [&](std::size_t i, const QString &why) { results[i] = {Outcome::Failed, why}; };
+
+    std::map<QString, std::size_t> lastOfKey;
+    std::vector<bool> usable(rows.size(), false);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].key.isEmpty())
+            fail(i, QStringLiteral("the row key is empty"));
+        else if (!rows[i].values.is_object() || rows[i].values.empty())
+            fail(i, QStringLiteral("there are no values to write"));
+        else {
+            usable[i] = true;
+            lastOfKey[rows[i].key] = i;
+        }
+    }
+    std::vector<std::size_t> todo;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!usable[i])
+            continue;
+        if (lastOfKey[rows[i].key] != i)
+            fail(i, QStringLiteral("the key \"%1\" is written by a later entry").arg(rows[i].key));
+        else
+            todo.push_back(i);
+    }
+    if (todo.empty())
+        co_return results;
+
+    auto session = session_;
+    const QString title = a1::quotedTitle(info_->title);
+    const KeyLookup lookup = co_await lookUpKeys(session, title);
+
+    Json data = Json::array();
+    std::vector<std::size_t> updated;
+    std::vector<QString> newKeys;
+    Json newRows = Json::array();
+    std::vector<std::size_t> appended;
+    for (const std::size_t i : todo) {
+        const QString &key = rows[i].key;
+        const int found = lookup.rowOf(key);
+        if (found == 0) {
+            fail(i, QStringLiteral("the key \"%1\" is the header of column A").arg(key));
+        } else if (lookup.header.isEmpty()) {
+            results[i] = {Outcome::NotWritten, {}};
+        } else if (found > 0) {
+            const Json cells = rowCells(lookup, rows[i].values, nullptr);
+            if (cells.empty()) {
+                results[i] = {Outcome::Written, {}}; // a header of column A alone: nothing to write
+                continue;
+            }
+            data.push_back({{"range", rowRange(title, lookup, found).toStdString()}, {"values", Json::array({cells})}});
+            updated.push_back(i);
+        } else {
+            newRows.push_back(rowCells(lookup, rows[i].values, &key));
+            newKeys.push_back(key);
+            appended.push_back(i);
+        }
+    }
+
+    const auto settle = [&](const std::vector<std::size_t> &which, const SheetsError *error) {
+        for (const std::size_t i : which)
+            results[i] = error ? RowWrite{Outcome::Failed, error->message()} : RowWrite{Outcome::Written, {}};
+    };
+    if (!updated.empty()) {
+        const Json update = {{"valueInputOption", "USER_ENTERED"}, {"data", std::move(data)}};
+        const QUrl target = session->url(QStringLiteral("/values:batchUpdate"));
+        try {
+            co_await session->call(QByteArrayLiteral("POST"), target, update);
+            settle(updated, nullptr);
+        } catch (const SheetsError &e) {
+            settle(updated, &e);
+        }
+    }
+    if (!appended.empty()) {
+        try {
+            co_await appendRows(session, title, std::move(newKeys), std::move(newRows));
+            settle(appended, nullptr);
+        } catch (const SheetsError &e) {
+            settle(appended, &e);
+        }
+    }
+    co_return results;
+}
+
+} // namespace kawero
