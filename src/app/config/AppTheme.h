@@ -26,6 +26,7 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor noticeSuccessAccent READ noticeSuccessAccent CONSTANT)
     Q_PROPERTY(QColor noticeWarning READ noticeWarning CONSTANT)
     Q_PROPERTY(QColor noticeNeutral READ noticeNeutral CONSTANT)
+    Q_PROPERTY(QColor badge READ badge CONSTANT)
 public:
     static AppTheme &basic();
     static AppTheme *create(QQmlEngine *, QJSEngine *);
@@ -43,6 +44,7 @@ public:
     QColor noticeSuccessAccent() const { return QColor(0x69, 0xF0, 0xAE); }
     QColor noticeWarning() const { return QColor(0xFB, 0x8C, 0x00); }
     QColor noticeNeutral() const { return QColor(0x9E, 0x9E, 0x9E); }
+    QColor badge() const { return QColor(0xF4, 0x43, 0x36); } // count marks on buttons
 
     // Black or white, whichever reads better on background.
     Q_INVOKABLE QColor textOn(const QColor &background) const;

@@ -27,6 +27,7 @@ namespace kawero {
 struct Application::Services {
     std::unique_ptr<LocalStore> store;
     std::unique_ptr<Clock> clock;
+    SystemClock networkClock; // the service's tokens and waits follow real time, even in the tour
     std::unique_ptr<ControllerRegistry> registry;
     std::unique_ptr<Navigator> navigator;
     std::unique_ptr<Notices> notices;
@@ -53,7 +54,7 @@ Application::Application(Options options)
     s.registry = std::make_unique<ControllerRegistry>();
     s.notices = std::make_unique<Notices>(*s.clock);
     s.dialogs = std::make_unique<Dialogs>();
-    s.sheets = std::make_unique<SheetsGateway>(Settings::load(options_.settingsFile), *s.clock);
+    s.sheets = std::make_unique<SheetsGateway>(Settings::load(options_.settingsFile), s.networkClock);
     context_ = AppContext{s.store.get(),   s.clock.get(),   s.registry.get(),
                           nullptr,         s.notices.get(), s.dialogs.get(),
                           s.sheets.get()};

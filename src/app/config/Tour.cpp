@@ -3,6 +3,8 @@
 #include "app/core/AppContext.h"
 #include "app/core/ControllerRegistry.h"
 #include "app/core/DevLog.h"
+#include "app/core/Dialogs.h"
+#include "app/features/dashboard/cloud/CloudController.h"
 #include "app/features/dashboard/index/DashboardController.h"
 #include "platform/Clock.h"
 
@@ -65,6 +67,33 @@ void Tour::shot(const QString &name, const QString &expectedScreen)
         fail(QStringLiteral("cannot write ") + file);
 }
 
+QCoro::Task<> Tour::visitSampel()
+{
+    auto *cloud = context_.registry->find<CloudController>();
+    // The tour makes the choice the home header's officer sheet makes: the province's first
+    // enumerator, when no officer is chosen yet.
+    if (!cloud->petugasTerpilih().kodePetugas) {
+        co_await cloud->getPetugas();
+        const auto &officers = cloud->listPetugas()->officers();
+        const auto pcl = std::find_if(officers.begin(), officers.end(),
+                                      [](const Petugas &p) { return p.status == QStringLiteral("PCL"); });
+        if (pcl != officers.end()) {
+            cloud->pilihPetugas(*pcl);
+            co_await cloud->getSampel();
+            co_await cloud->getUpdating();
+        }
+    }
+    context_.registry->find<DashboardController>()->changePage(1);
+    co_await settle(700);
+    shot(QStringLiteral("sampel"), QStringLiteral("dashboardScreen"));
+
+    co_await cloud->kirimKuesioner();
+    co_await settle(2200); // the animation plays to its end
+    shot(QStringLiteral("sampel-update-kuesioner"), QStringLiteral("dashboardScreen"));
+    context_.dialogs->closeAll();
+    co_await settle();
+}
+
 QCoro::Task<> Tour::run()
 {
     auto &clock = static_cast<ManualClock &>(*context_.clock);
@@ -82,6 +111,8 @@ QCoro::Task<> Tour::run()
         co_await settle(700);
         shot(QString::fromLatin1(pages[i - 1]), QStringLiteral("dashboardScreen"));
     }
+
+    co_await visitSampel();
 
     dashboard->changePage(0);
     co_await settle(700);

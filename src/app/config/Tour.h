@@ -23,6 +23,8 @@ public:
 
 private:
     QCoro::Task<> run();
+    // The sample tab of an enumerator of the province, and its "Update Kuesioner" dialog.
+    QCoro::Task<> visitSampel();
     QCoro::Task<> settle(int ms = 400);
     // Saves the window as the next picture, after checking that the screen on top is expected.
     void shot(const QString &name, const QString &expectedScreen);

@@ -16,6 +16,12 @@ Dialog {
     title: spec.title || ""
     closePolicy: spec.dismissible === false ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
 
+    // A plain card: the style's elevation layer does not draw with the software renderer.
+    background: Rectangle {
+        color: MyApp.theme.canvas
+        radius: 8
+    }
+
     // The content component gives its own size (implicitWidth/implicitHeight).
     contentItem: Loader {
         objectName: "dialogContent"
@@ -42,8 +48,19 @@ Dialog {
                 Layout.bottomMargin: 12
                 Layout.rightMargin: index === (dialog.spec.buttons.length - 1) ? 16 : 0
                 font.bold: true
-                palette.button: modelData.color || MyApp.theme.darkTeal
-                palette.buttonText: modelData.textColor || "white"
+                // Drawn here: the style's raised button does not draw with the software renderer.
+                background: Rectangle {
+                    radius: 4
+                    color: modelData.color || MyApp.theme.darkTeal
+                    opacity: parent.down ? 0.8 : 1
+                }
+                contentItem: Label {
+                    text: modelData.text
+                    font: parent.font
+                    color: modelData.textColor || "white"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
                 onClicked: {
                     if (modelData.action)
                         modelData.action()

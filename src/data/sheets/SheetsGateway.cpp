@@ -5,7 +5,6 @@
 #include "data/sheets/SheetsSession.h"
 #include "data/sheets/ValueRange.h"
 
-#include <QCoro/QCoroSignal>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -166,6 +165,7 @@ struct SheetsGateway::CatalogRead {
     bool done = false;
     std::shared_ptr<WorksheetCatalog> catalog;
     std::exception_ptr error;
+    Waiters settled;
 };
 
 SheetsGateway::SheetsGateway(Settings settings, Clock &clock, TransportOptions options, QObject *parent)
@@ -222,10 +222,10 @@ QCoro::Task<std::shared_ptr<WorksheetCatalog>> SheetsGateway::catalog(const Serv
         }
         read->done = true;
         reading_.erase(email);
-        emit catalogSettled();
+        read->settled.resumeAll();
     }
-    while (!read->done)
-        co_await qCoro(this, &SheetsGateway::catalogSettled);
+    if (!read->done)
+        co_await read->settled.wait();
     if (read->error)
         std::rethrow_exception(read->error);
     co_return std::shared_ptr<WorksheetCatalog>(read->catalog);
@@ -250,8 +250,10 @@ QCoro::Task<std::optional<Worksheet>> SheetsGateway::openWorksheet(QByteArray ke
     const Spreadsheet opened = co_await openSpreadsheet(keyDocument);
     std::optional<Worksheet> sheet = opened.findWorksheet(title);
     // A list kept from before may be older than the worksheet: read it again once.
-    if (!sheet && before && opened.session_->catalog == before)
-        sheet = (co_await openSpreadsheet(keyDocument)).findWorksheet(title);
+    if (!sheet && before && opened.session_->catalog == before) {
+        const Spreadsheet again = co_await openSpreadsheet(keyDocument);
+        sheet = again.findWorksheet(title);
+    }
     co_return sheet;
 }
 

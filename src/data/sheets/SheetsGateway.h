@@ -120,9 +120,6 @@ public:
 
     SheetsTransport &transport() { return transport_; }
 
-signals:
-    void catalogSettled();
-
 private:
     // The kept list of worksheets, read with account when there is none or it is stale.
     QCoro::Task<std::shared_ptr<WorksheetCatalog>> catalog(const ServiceAccount &account);

@@ -7,7 +7,6 @@
 #include "platform/Clock.h"
 
 #include <QCoro/QCoroNetworkReply>
-#include <QCoro/QCoroSignal>
 #include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QUrlQuery>
@@ -162,7 +161,7 @@ QCoro::Task<QByteArray> SheetsTransport::accessToken(const ServiceAccount &accou
     const QString email = account.clientEmail();
     // One exchange per account at a time: others wait for it and share its token.
     while (tokens_[email].exchanging)
-        co_await qCoro(this, &SheetsTransport::tokenSettled);
+        co_await tokens_[email].settled.wait();
 
     Token &held = tokens_[email];
     const QDateTime now = clock_.now();
@@ -184,21 +183,21 @@ QCoro::Task<QByteArray> SheetsTransport::accessToken(const ServiceAccount &accou
                                   QByteArrayLiteral("application/x-www-form-urlencoded"));
     } catch (const SheetsError &e) {
         tokens_[email].exchanging = false;
-        emit tokenSettled(email);
+        tokens_[email].settled.resumeAll();
         throw SheetsError(QStringLiteral("token exchange for %1 failed: %2").arg(email, e.message()), e.httpStatus());
     }
     Token &token = tokens_[email];
     token.exchanging = false;
     const auto value = answer.find("access_token");
     if (value == answer.end() || !value->is_string() || value->get_ref<const std::string &>().empty()) {
-        emit tokenSettled(email);
+        token.settled.resumeAll();
         throw SheetsError(QStringLiteral("token exchange for %1 gave no access token").arg(email));
     }
     const auto expiresIn = answer.find("expires_in");
     const int lifetime = expiresIn != answer.end() && expiresIn->is_number_integer() ? expiresIn->get<int>() : 3600;
     token.value = QByteArray::fromStdString(value->get<std::string>());
     token.expires = now.addSecs(lifetime);
-    emit tokenSettled(email);
+    token.settled.resumeAll();
     co_return QByteArray(token.value);
 }
 

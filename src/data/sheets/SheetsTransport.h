@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Json.h"
+#include "data/Waiters.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
@@ -62,14 +63,12 @@ public:
     // Renew a token this long before it expires.
     static constexpr int kTokenMarginSecs = 120;
 
-signals:
-    void tokenSettled(const QString &clientEmail);
-
 private:
     struct Token {
         QByteArray value;
         QDateTime expires;
         bool exchanging = false;
+        Waiters settled; // clients waiting for the exchange under way
     };
 
     // The wait before try attempt + 1: base doubled per try up to cap, the upper half jittered,

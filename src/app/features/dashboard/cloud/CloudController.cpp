@@ -180,8 +180,9 @@ QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
     const Petugas officer = petugasTerpilih_;
     const LocalStore::Bytes sampelBytes = context_.store->bytes(keys::sampelTerpilih);
     const LocalStore::Bytes updatingBytes = context_.store->bytes(keys::updatingTerpilih);
-    const std::shared_ptr<Restored> restored = co_await QtConcurrent::run(
-        [sampelBytes, updatingBytes, officer] { return restore(sampelBytes, updatingBytes, officer); });
+    const QFuture<std::shared_ptr<Restored>> restoring =
+        QtConcurrent::run([sampelBytes, updatingBytes, officer] { return restore(sampelBytes, updatingBytes, officer); });
+    const std::shared_ptr<Restored> restored = co_await restoring;
     if (!self)
         co_return;
     for (const QString &error : restored->errors)
@@ -237,11 +238,12 @@ QCoro::Task<> CloudController::refilter(Ticket sampel, Ticket updating)
     const Petugas officer = petugasTerpilih_;
     const auto sampelRows = sampelTerpilih_;
     const auto updatingRows = updatingTerpilih_;
-    const auto lists = co_await QtConcurrent::run([sampelRows, updatingRows, officer] {
-        return std::make_shared<std::pair<officerrows::SampelList, officerrows::UpdatingList>>(
-            officerrows::sampelOf(*sampelRows, officer, officerrows::Store::Skip),
-            officerrows::updatingOf(*updatingRows, officer, officerrows::Store::Skip));
+    using Lists = std::pair<officerrows::SampelList, officerrows::UpdatingList>;
+    const QFuture<std::shared_ptr<Lists>> filtering = QtConcurrent::run([sampelRows, updatingRows, officer] {
+        return std::make_shared<Lists>(officerrows::sampelOf(*sampelRows, officer, officerrows::Store::Skip),
+                                       officerrows::updatingOf(*updatingRows, officer, officerrows::Store::Skip));
     });
+    const std::shared_ptr<Lists> lists = co_await filtering;
     if (!self)
         co_return;
     if (stillFor(sampel) && newest(sampel)) {

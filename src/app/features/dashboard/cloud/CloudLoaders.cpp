@@ -63,14 +63,17 @@ QCoro::Task<bool> CloudController::getSampel()
     const Petugas officer = petugasTerpilih_;
     std::shared_ptr<officerrows::SampelList> list;
     try {
-        auto all = std::make_shared<const RowTable>(
-            co_await readAll(context_.sheets->settings().serviceAccountA, QStringLiteral("sampel")));
+        RowTable read = co_await readAll(context_.sheets->settings().serviceAccountA, QStringLiteral("sampel"));
+        auto all = std::make_shared<const RowTable>(std::move(read));
         // Filtering, reading and serialising tens of thousands of households happens off the
         // user-interface thread; the result is applied below in one step.
-        list = co_await QtConcurrent::run([all, officer] {
+        // (The future is named: GCC destroys a lambda's captures twice when it is a temporary of a
+        // co_await expression.)
+        const QFuture<std::shared_ptr<officerrows::SampelList>> building = QtConcurrent::run([all, officer] {
             return std::make_shared<officerrows::SampelList>(
                 officerrows::sampelOf(*all, officer, officerrows::Store::Serialize));
         });
+        list = co_await building;
     } catch (const std::exception &e) {
         if (!self)
             co_return false;
@@ -102,12 +105,13 @@ QCoro::Task<bool> CloudController::getUpdating()
     const Petugas officer = petugasTerpilih_;
     std::shared_ptr<officerrows::UpdatingList> list;
     try {
-        auto all = std::make_shared<const RowTable>(
-            co_await readAll(context_.sheets->settings().serviceAccountA, QStringLiteral("updating")));
-        list = co_await QtConcurrent::run([all, officer] {
+        RowTable read = co_await readAll(context_.sheets->settings().serviceAccountA, QStringLiteral("updating"));
+        auto all = std::make_shared<const RowTable>(std::move(read));
+        const QFuture<std::shared_ptr<officerrows::UpdatingList>> building = QtConcurrent::run([all, officer] {
             return std::make_shared<officerrows::UpdatingList>(
                 officerrows::updatingOf(*all, officer, officerrows::Store::Serialize));
         });
+        list = co_await building;
     } catch (const std::exception &e) {
         if (self)
             log(QStringLiteral("Init Error get Updating: ") + errorText(e));

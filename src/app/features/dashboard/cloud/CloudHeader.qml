@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kawero
+
+// The greeting of the chosen officer and the offline-queue button with its count.
+RowLayout {
+    id: header
+    required property CloudController controller
+    required property real screenWidth
+
+    spacing: 0
+
+    Label {
+        objectName: "cloudGreeting"
+        Layout.maximumWidth: header.screenWidth * 0.7
+        text: header.controller.greeting
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font.pixelSize: 22
+        font.weight: Font.DemiBold
+        color: "#212121"
+    }
+    Item { Layout.fillWidth: true }
+    BookButton {
+        text: String(header.controller.jumlahOffline)
+        enabled: !header.controller.syncing
+        onClicked: header.controller.updateKuesioner()
+    }
+}
