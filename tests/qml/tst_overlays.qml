@@ -33,6 +33,9 @@ Item {
             verify(card.visible)
             compare(findChild(overlay, "noticeMessage").text, "Berhasil")
             compare(findChild(overlay, "noticeTitle").text, "Status Pengiriman")
+            // Error texts from the service are shown as they are, never read as markup.
+            compare(findChild(overlay, "noticeMessage").textFormat, Text.PlainText)
+            compare(findChild(overlay, "noticeTitle").textFormat, Text.PlainText)
             compare(card.color, MyApp.theme.noticeSuccess)
             verify(card.y > root.height / 2) // bottom of the screen
             TestControls.advance(3000)

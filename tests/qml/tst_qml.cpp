@@ -1,5 +1,6 @@
 // Runs the QML test cases of tests/qml against the app's real QML module and services, offscreen.
 #include "app/config/Application.h"
+#include "app/features/dashboard/cloud/CloudController.h"
 #include "support/AppHarness.h"
 
 #include <QQmlEngine>
@@ -17,6 +18,16 @@ public:
     {
     }
     Q_INVOKABLE void advance(int ms) { harness_->clock.advance(ms); }
+    // The officer chosen on the device, as the home header would choose him.
+    Q_INVOKABLE void chooseOfficer(const QString &nama, const QString &status)
+    {
+        kawero::Petugas officer;
+        officer.nama = nama;
+        officer.status = status;
+        officer.kodePetugas = QStringLiteral("P1");
+        officer.kodekabkota = QStringLiteral("7601");
+        harness_->qmlRegistry.cloud()->pilihPetugas(officer);
+    }
 
 private:
     kawero::test::AppHarness *&harness_;

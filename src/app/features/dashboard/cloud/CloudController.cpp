@@ -177,6 +177,7 @@ std::shared_ptr<Restored> restore(LocalStore::Bytes sampel, LocalStore::Bytes up
 QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
 {
     QPointer<CloudController> self(this);
+    const Working work = working();
     const Petugas officer = petugasTerpilih_;
     const LocalStore::Bytes sampelBytes = context_.store->bytes(keys::sampelTerpilih);
     const LocalStore::Bytes updatingBytes = context_.store->bytes(keys::updatingTerpilih);
@@ -235,6 +236,7 @@ void CloudController::pilihPetugas(const Petugas &officer)
 QCoro::Task<> CloudController::refilter(Ticket sampel, Ticket updating)
 {
     QPointer<CloudController> self(this);
+    const Working work = working();
     const Petugas officer = petugasTerpilih_;
     const auto sampelRows = sampelTerpilih_;
     const auto updatingRows = updatingTerpilih_;
@@ -298,6 +300,7 @@ void CloudController::refreshData()
 QCoro::Task<bool> CloudController::refresh()
 {
     QPointer<CloudController> self(this);
+    const Working work = working();
     const auto ended = std::make_shared<bool>(false);
     refreshState_ = RefreshState::Refreshing;
     emit changed();

@@ -94,6 +94,8 @@ public:
     // "Hi, " and the officer's name and role ("Hi, Andi/PCL"); "Hi, " alone without a name.
     QString greeting() const;
     bool syncing() const { return syncing_; } // an offline sync is under way
+    // Loads, restores, refreshes and syncs under way (what the tour and the tests wait for).
+    int pendingWork() const { return *pending_; }
 
     PetugasValue petugasTerpilihValue() const { return PetugasValue(petugasTerpilih_); }
     PetugasValue petugasSementaraValue() const { return PetugasValue(petugasSementara_); }
@@ -155,6 +157,23 @@ signals:
     void kuesionerTerkirim();
 
 private:
+    // Counts one piece of work under way for as long as it lives (it may outlive the controller).
+    class Working {
+    public:
+        explicit Working(std::shared_ptr<int> count)
+            : count_(std::move(count))
+        {
+            ++*count_;
+        }
+        ~Working() { --*count_; }
+        Working(const Working &) = delete;
+        Working &operator=(const Working &) = delete;
+
+    private:
+        std::shared_ptr<int> count_;
+    };
+    Working working() const { return Working(pending_); }
+
     // Orders the runs of one loader: each run takes a ticket when it starts.
     struct Runs {
         quint64 started = 0;
@@ -197,9 +216,9 @@ private:
     RefreshState refreshState_ = RefreshState::Idle;
     bool syncing_ = false;
 
+    std::shared_ptr<int> pending_ = std::make_shared<int>(0);
     quint64 officerEpoch_ = 0;
     Runs sampelRuns_, updatingRuns_, petugasRuns_, gkRuns_, pertanyaanRuns_, fenomenaRuns_;
-    quint64 refreshes_ = 0;
 };
 
 struct CloudBinding {

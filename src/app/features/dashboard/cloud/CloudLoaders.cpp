@@ -59,6 +59,7 @@ void CloudController::startGetFenomena()
 QCoro::Task<bool> CloudController::getSampel()
 {
     QPointer<CloudController> self(this);
+    const Working work = working();
     const Ticket run = ticket(sampelRuns_);
     const Petugas officer = petugasTerpilih_;
     std::shared_ptr<officerrows::SampelList> list;
@@ -101,6 +102,7 @@ QCoro::Task<bool> CloudController::getSampel()
 QCoro::Task<bool> CloudController::getUpdating()
 {
     QPointer<CloudController> self(this);
+    const Working work = working();
     const Ticket run = ticket(updatingRuns_);
     const Petugas officer = petugasTerpilih_;
     std::shared_ptr<officerrows::UpdatingList> list;
@@ -132,6 +134,7 @@ QCoro::Task<bool> CloudController::getUpdating()
 QCoro::Task<bool> CloudController::getPetugas()
 {
     QPointer<CloudController> self(this);
+    const Working work = working();
     const Ticket run = ticket(petugasRuns_);
     RowTable rows;
     std::vector<Petugas> officers;
@@ -159,6 +162,7 @@ QCoro::Task<bool> CloudController::getPetugas()
 QCoro::Task<bool> CloudController::getGk()
 {
     QPointer<CloudController> self(this);
+    const Working work = working();
     const Ticket run = ticket(gkRuns_);
     const std::optional<QString> regency = petugasTerpilih_.kodekabkota;
     Gk found;
@@ -191,6 +195,7 @@ QCoro::Task<bool> CloudController::getGk()
 QCoro::Task<bool> CloudController::getPertanyaan()
 {
     QPointer<CloudController> self(this);
+    const Working work = working();
     const Ticket run = ticket(pertanyaanRuns_);
     const std::optional<QString> role = petugasTerpilih_.status;
     std::vector<Pertanyaan> forRole;
@@ -222,6 +227,7 @@ QCoro::Task<bool> CloudController::getPertanyaan()
 QCoro::Task<bool> CloudController::getFenomena()
 {
     QPointer<CloudController> self(this);
+    const Working work = working();
     const Ticket run = ticket(fenomenaRuns_);
     std::vector<Fenomena> phenomena;
     try {

@@ -49,6 +49,7 @@ QCoro::Task<CloudController::SyncResult> CloudController::updateOffline()
     }
 
     QPointer<CloudController> self(this);
+    const Working work = working();
     syncing_ = true;
     emit changed();
     std::vector<KeyedValues> rows;
@@ -90,6 +91,7 @@ QCoro::Task<CloudController::SyncResult> CloudController::kirimKuesioner()
     if (syncing_)
         co_return SyncResult{};
     QPointer<CloudController> self(this);
+    const Working work = working();
     startGetPertanyaan();
     const SyncResult sync = co_await updateOffline();
     if (!self)

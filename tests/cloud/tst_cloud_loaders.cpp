@@ -1,0 +1,389 @@
+// The cloud controller's loaders, its start-up and the chosen officer, against the emulator with
+// a fresh store.
+#include "CloudFixture.h"
+
+#include "data/records/Pertanyaan.h"
+#include "data/store/OfflineList.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace kawero;
+using namespace kawero::test;
+
+namespace {
+
+QCoro::Task<bool> load(CloudController &cloud, const QString &loader)
+{
+    if (loader == "sampel")
+        return cloud.getSampel();
+    if (loader == "updating")
+        return cloud.getUpdating();
+    if (loader == "petugas")
+        return cloud.getPetugas();
+    if (loader == "gk")
+        return cloud.getGk();
+    if (loader == "pertanyaan")
+        return cloud.getPertanyaan();
+    return cloud.getFenomena();
+}
+
+// What a loader may change: the controller's lists and the store's values.
+struct Snapshot {
+    QStringList sampel, miskin, updating, petugas;
+    QString gk;
+    int fenomena = 0;
+    std::map<std::string, std::string> stored;
+
+    Snapshot(const CloudFixture &f)
+        : sampel(CloudFixture::nos(*f.cloud->listSampel()))
+        , miskin(CloudFixture::nos(*f.cloud->listMiskin()))
+        , updating(CloudFixture::nos(*f.cloud->listUpdating()))
+        , gk(f.cloud->gkTerpilih().gk2022.value_or("-"))
+        , fenomena(int(f.cloud->fenomenaTerpilih().size()))
+    {
+        for (const Petugas &p : f.cloud->listPetugas()->officers())
+            petugas << p.nama.value_or("?");
+        for (const char *key : {keys::sampelTerpilih, keys::updatingTerpilih, keys::dataPetugas, keys::gk2022,
+                                keys::daftarPertanyaan, keys::daftarPertanyaanRuta, keys::fenomenaTerpilih})
+            if (const auto bytes = f.store->bytes(key))
+                stored[key] = *bytes;
+    }
+    bool operator==(const Snapshot &) const = default;
+};
+
+// A worksheet's rows of texts (header first) as a row table.
+RowTable table(const Json &rows)
+{
+    RowTable::Builder b;
+    for (const Json &h : rows[0])
+        b.addCell(h.get<std::string>());
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        b.startRow();
+        for (const Json &c : rows[r])
+            b.addCell(c.get<std::string>());
+    }
+    return b.finish();
+}
+
+QStringList questionIds(const LocalStore &store, const char *key)
+{
+    QStringList ids;
+    const std::optional<Json> stored = store.read(key);
+    if (!stored)
+        return {QStringLiteral("(nothing)")};
+    for (const Json &q : *stored)
+        ids << QString::fromStdString(q.value("id", std::string("?")));
+    return ids;
+}
+
+} // namespace
+
+class CloudLoadersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void officerFilter_data();
+    void officerFilter();
+    void loadersLoadAndStore();
+    void failedLoaderChangesNothing_data();
+    void failedLoaderChangesNothing();
+    void startWithAnEmptyStore();
+    void startFromAFullStoreOffline();
+    void startWithAnOfficerButNoHouseholds();
+    void officerChangeFiltersAtOnce();
+    void lateResultForTheFormerOfficerIsDropped();
+};
+
+void CloudLoadersTest::officerFilter_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("kode");
+    QTest::addColumn<QString>("regency");
+    QTest::addColumn<QStringList>("households");
+    QTest::addColumn<QStringList>("poor");
+    QTest::addColumn<QStringList>("blocks");
+
+    // P1 is also the checker of household 4 and an enumerator in 7602: neither is a PCL's share.
+    QTest::newRow("PCL") << "PCL" << "P1" << "7601" << QStringList{"1", "2"} << QStringList{"1", "2"}
+                         << QStringList{"U1"};
+    QTest::newRow("PCL of the other regency") << "PCL" << "P1" << "7602" << QStringList{"5"} << QStringList{"5"}
+                                              << QStringList{"U3"};
+    QTest::newRow("PML") << "PML" << "M1" << "7601" << QStringList{"1", "2", "3"} << QStringList{"1", "2"}
+                         << QStringList{"U1", "U2"};
+    QTest::newRow("PML by checker code") << "PML" << "P1" << "7601" << QStringList{"4"} << QStringList{}
+                                         << QStringList{};
+    QTest::newRow("SUPERVISOR") << "SUPERVISOR" << "S1" << "7601" << QStringList{"1", "2", "3", "4", "6"}
+                                << QStringList{"1", "2"} << QStringList{"U1", "U2"};
+    QTest::newRow("another role") << "KORLAP" << "K1" << "7602" << QStringList{"5"} << QStringList{"5"}
+                                  << QStringList{"U3"};
+    QTest::newRow("no officer") << "" << "" << "" << QStringList{} << QStringList{} << QStringList{};
+}
+
+void CloudLoadersTest::officerFilter()
+{
+    QFETCH(QString, status);
+    QFETCH(QString, kode);
+    QFETCH(QString, regency);
+    QFETCH(QStringList, households);
+    QFETCH(QStringList, poor);
+    QFETCH(QStringList, blocks);
+
+    CloudFixture f;
+    CloudController &cloud = f.make();
+    if (!status.isEmpty())
+        cloud.pilihPetugas(officer(kode.toUtf8(), status.toUtf8(), regency.toUtf8()));
+    LogCapture log;
+    QVERIFY(run(cloud.getSampel()));
+    QVERIFY(run(cloud.getUpdating()));
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), households);
+    QCOMPARE(CloudFixture::nos(*cloud.listMiskin()), poor);
+    QCOMPARE(CloudFixture::nos(*cloud.listUpdating()), blocks);
+    QCOMPARE(cloud.sampelTerpilih()->rowCount(), int(households.size()));
+    QCOMPARE(f.storedNos(keys::sampelTerpilih), households);
+    QCOMPARE(f.storedNos(keys::updatingTerpilih), blocks);
+    QVERIFY(log.contains("sampelTerpilih ada kok"));
+}
+
+void CloudLoadersTest::loadersLoadAndStore()
+{
+    CloudFixture f;
+    CloudController &cloud = f.make();
+    cloud.pilihPetugas(officer("P1", "PCL", "7601"));
+    f.settle();
+    LogCapture log;
+
+    QVERIFY(run(cloud.getPetugas()));
+    QCOMPARE(cloud.listPetugas()->count(), 4);
+    QCOMPARE(cloud.listPetugas()->get(1).nama(), QString("Budi"));
+    QCOMPARE(f.store->readRows(keys::dataPetugas)->rowCount(), 4);
+    QVERIFY(log.contains("4"));
+
+    QVERIFY(run(cloud.getGk()));
+    QCOMPARE(cloud.gkTerpilih().kode, std::optional<QString>("7601"));
+    QCOMPARE(f.store->read(keys::gk2022)->dump(), std::string(R"({"kode":"7601","kabkota":"Lembah Hijau","gk2022":"512000"})"));
+    QVERIFY(log.contains("Garis Kemiskinan nih bos: Lembah Hijau-512000"));
+
+    QVERIFY(run(cloud.getPertanyaan()));
+    QCOMPARE(questionIds(*f.store, keys::daftarPertanyaan), (QStringList{"r101", "r102"}));
+    QCOMPARE(questionIds(*f.store, keys::daftarPertanyaanRuta), QStringList{"r301"});
+
+    QVERIFY(run(cloud.getFenomena()));
+    QCOMPARE(cloud.fenomenaTerpilih().size(), std::size_t(2));
+    QCOMPARE(Fenomena::fromJsonList(*f.store->read(keys::fenomenaTerpilih)), cloud.fenomenaTerpilih());
+}
+
+void CloudLoadersTest::failedLoaderChangesNothing_data()
+{
+    QTest::addColumn<QString>("loader");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<Json>("malformed");
+
+    const Json headerOnly = Json::parse(R"([["no", "kabkota"]])");
+    const struct {
+        const char *loader, *title, *log;
+        Json malformed;
+        const char *malformedError;
+    } loaders[] = {
+        {"sampel", "sampel", "Init Error get Sampel: ", headerOnly, "the worksheet \"sampel\" has no rows"},
+        {"updating", "updating", "Init Error get Updating: ", headerOnly, "the worksheet \"updating\" has no rows"},
+        // One row without a progress figure fails the whole list.
+        {"petugas", "petugas",  "Init Error get Petugas: ",
+         Json::parse(R"([["kodePetugas","nama","status","kodekabkota","pPemutakhiran","pPencacahan","pPemeriksaan",
+                          "pDokClean","pTerima"],["P1","Andi","PCL","7601",1,1,1,1,1]])"),
+         "field \"pOlah\" is missing"},
+        {"gk", "garis kemiskinan", "Init Error get Garis Kemiskinan: ",
+         Json::parse(R"([["kode","kabkota","gk2022"],["7602","Kota Tanjung",498500]])"),
+         "no poverty line for the regency \"7601\""},
+        {"pertanyaan", "pertanyaan", "Init Error get Pertanyaan: ", headerOnly, "the worksheet \"pertanyaan\" has no rows"},
+        {"fenomena", "fenomena", "Init Error opopopo: ", headerOnly, "the worksheet \"fenomena\" has no rows"},
+    };
+    for (const auto &l : loaders) {
+        QTest::addRow("%s, no network", l.loader) << l.loader << l.title << "down" << l.log << "Connection refused"
+                                                  << Json();
+        QTest::addRow("%s, worksheet missing", l.loader)
+            << l.loader << l.title << "missing" << l.log << QString("the worksheet \"%1\" was not found").arg(l.title)
+            << Json();
+        QTest::addRow("%s, malformed", l.loader) << l.loader << l.title << "malformed" << l.log << l.malformedError
+                                                 << l.malformed;
+    }
+}
+
+void CloudLoadersTest::failedLoaderChangesNothing()
+{
+    QFETCH(QString, loader);
+    QFETCH(QString, title);
+    QFETCH(QString, failure);
+    QFETCH(QString, prefix);
+    QFETCH(QString, error);
+    QFETCH(Json, malformed);
+
+    CloudFixture f;
+    CloudController &cloud = f.make();
+    cloud.pilihPetugas(officer("P1", "PCL", "7601"));
+    for (const char *each : {"sampel", "updating", "petugas", "gk", "pertanyaan", "fenomena"})
+        QVERIFY(run(load(cloud, each)));
+    f.settle();
+    const Snapshot before(f);
+    QCOMPARE(before.sampel, (QStringList{"1", "2"}));
+
+    if (failure == "down")
+        f.networkDown();
+    else if (failure == "missing")
+        f.spreadsheetWithout({title});
+    else
+        f.net.sheet(title, malformed);
+    LogCapture log;
+    QVERIFY(!run(load(cloud, loader)));
+    // The fixed text, then the error's own (the network's refusal comes from the token exchange).
+    const QStringList lines = log.lines().filter(QRegularExpression("^" + QRegularExpression::escape(prefix)));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].endsWith(error), qPrintable(lines[0]));
+    QVERIFY(Snapshot(f) == before);
+    if (loader == "sampel")
+        QCOMPARE(cloud.pesanErrorSampel(), lines[0].mid(prefix.size()));
+    else
+        QCOMPARE(cloud.pesanErrorSampel(), QString());
+}
+
+void CloudLoadersTest::startWithAnEmptyStore()
+{
+    CloudFixture f;
+    LogCapture log;
+    CloudController &cloud = f.start();
+    f.settle();
+    QVERIFY(log.contains("Belum ada data petugas terpilih nothing stored under \"petugasTerpilih\""));
+    QVERIFY(log.contains("Belum ada data garis kemiskinannothing stored under \"gk2022\""));
+    QVERIFY(log.contains("dapat petugas nothing stored under \"dataPetugas\""));
+    // Officers, phenomena and questions come from the network; no officer, so no household.
+    QCOMPARE(cloud.listPetugas()->count(), 4);
+    QCOMPARE(cloud.fenomenaTerpilih().size(), std::size_t(2));
+    QCOMPARE(questionIds(*f.store, keys::daftarPertanyaan), QStringList{});
+    QCOMPARE(questionIds(*f.store, keys::daftarPertanyaanRuta), QStringList{"r301"});
+    QCOMPARE(cloud.listSampel()->count(), 0);
+    QCOMPARE(cloud.listUpdating()->count(), 0);
+    QVERIFY(!cloud.petugasTerpilihValue().chosen());
+    QCOMPARE(cloud.greeting(), QString("Hi, "));
+    QCOMPARE(cloud.jumlahOffline(), 0);
+    // Without an officer there is no regency whose poverty line could be read.
+    const auto requests = f.net.emulator.stats().requests;
+    QVERIFY(!requests.contains("GET /v4/spreadsheets/{spreadsheetId}/values/'garis kemiskinan'"));
+    QVERIFY(!cloud.gkTerpilihValue().known());
+}
+
+void CloudLoadersTest::startFromAFullStoreOffline()
+{
+    CloudFixture f;
+    // A store written for P1, holding rows of other officers too (as an older version kept them),
+    // a poverty line of the regency and the questions of two roles.
+    f.store->write(keys::petugasTerpilih, officer("P1", "PCL", "7601").toJson());
+    f.store->writeRows(keys::sampelTerpilih, table(sampelRows()));
+    f.store->writeRows(keys::updatingTerpilih, RowTable::fromJsonList(Json::parse(R"([
+        {"no":"U1","kabkota":"7601","kodePcl":"P1","kodePml":"M1"},
+        {"no":"U3","kabkota":"7602","kodePcl":"P1","kodePml":"M2"}])")));
+    f.store->write(keys::gk2022, Json::parse(R"({"kode":"7601","kabkota":"Lembah Hijau","gk2022":"512000"})"));
+    f.store->write(keys::daftarPertanyaan, Json::parse(R"([{"id":"r101","petugas":"PCL"},{"id":"r201","petugas":"PML"}])"));
+    f.store->write(keys::fenomenaTerpilih, Json::parse(R"([{"no":"1","fenomena":"Panen raya"}])"));
+    f.store->writeRows(keys::dataPetugas, RowTable::fromJsonList(Json::parse(R"([
+        {"kodePetugas":"P1","nama":"Andi","status":"PCL","kodekabkota":"7601","pPemutakhiran":"1","pPencacahan":"1",
+         "pPemeriksaan":"1","pDokClean":"1","pTerima":"1","pOlah":"1"}])")));
+    offline::queue(*f.store, Json{{"id", "1"}, {"r101", "3"}});
+    offline::queue(*f.store, Json{{"id", "2"}, {"r101", "4"}});
+    f.networkDown();
+
+    LogCapture log;
+    CloudController &cloud = f.start();
+    QCOMPARE(cloud.jumlahOffline(), 2); // what waits, from the start
+    QCOMPARE(cloud.greeting(), QString("Hi, Petugas P1/PCL"));
+    QCOMPARE(cloud.gkTerpilih().gk2022, std::optional<QString>("512000"));
+    QCOMPARE(cloud.listPetugas()->count(), 1);
+    QCOMPARE(cloud.fenomenaTerpilih().size(), std::size_t(1));
+    QVERIFY(log.contains("disini petugas terpilih"));
+    QVERIFY(log.contains("petugas disini"));
+    f.settle();
+    // Only the officer's rows, although the reload failed; only the officer's role's questions.
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2"}));
+    QCOMPARE(CloudFixture::nos(*cloud.listUpdating()), QStringList{"U1"});
+    QCOMPARE(questionIds(*f.store, keys::daftarPertanyaan), QStringList{"r101"});
+    QVERIFY(log.startsWith("Init Error get Sampel: "));
+    QVERIFY(log.startsWith("Init Error get Updating: "));
+    // Nothing else was asked of the network: everything else was in the store.
+    QVERIFY(!log.startsWith("Init Error get Petugas"));
+    QVERIFY(!log.startsWith("Init Error opopopo"));
+    QVERIFY(!log.startsWith("Init Error get Garis Kemiskinan"));
+    QVERIFY(!log.startsWith("Init Error get Pertanyaan"));
+}
+
+void CloudLoadersTest::startWithAnOfficerButNoHouseholds()
+{
+    CloudFixture f;
+    f.store->write(keys::petugasTerpilih, officer("M1", "PML", "7601").toJson());
+    LogCapture log;
+    CloudController &cloud = f.start();
+    QCOMPARE(cloud.petugasTerpilih().kodePetugas, std::optional<QString>("M1"));
+    QVERIFY(log.contains("Belum ada data petugas terpilih nothing stored under \"sampelTerpilih\""));
+    f.settle();
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2", "3"}));
+    // The store lacked the poverty line and the questions: both were loaded for the officer.
+    QCOMPARE(cloud.gkTerpilih().kode, std::optional<QString>("7601"));
+    QCOMPARE(questionIds(*f.store, keys::daftarPertanyaan), QStringList{"r201"});
+}
+
+void CloudLoadersTest::officerChangeFiltersAtOnce()
+{
+    CloudFixture f;
+    CloudController &cloud = f.make();
+    cloud.pilihPetugas(officer("M1", "PML", "7601"));
+    for (const char *each : {"sampel", "updating", "gk", "pertanyaan"})
+        QVERIFY(run(load(cloud, each)));
+    f.settle();
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2", "3"}));
+
+    // P2's households are among M1's: they show at once, before any reload, even offline.
+    f.networkDown();
+    cloud.pilihPetugas(officer("P2", "PCL", "7601"));
+    QCOMPARE(f.store->read(keys::petugasTerpilih)->value("kodePetugas", ""), std::string("P2"));
+    QCOMPARE(questionIds(*f.store, keys::daftarPertanyaan), QStringList{}); // M1's PML questions are gone
+    QCOMPARE(cloud.gkTerpilih().kode, std::optional<QString>("7601")); // the same regency keeps its line
+    f.settle();
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), QStringList{"3"});
+    QCOMPARE(CloudFixture::nos(*cloud.listUpdating()), QStringList{"U2"});
+
+    // An officer of another regency: the former regency's line is dropped and the new one loaded.
+    f.context.sheets = f.net.gateway.get();
+    cloud.pilihPetugas(officer("P9", "PCL", "7602"));
+    QVERIFY(!cloud.gkTerpilihValue().known());
+    QVERIFY(!f.store->read(keys::gk2022));
+    f.settle();
+    QCOMPARE(cloud.gkTerpilih().gk2022, std::optional<QString>("498500"));
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), QStringList{});
+}
+
+void CloudLoadersTest::lateResultForTheFormerOfficerIsDropped()
+{
+    CloudFixture f;
+    CloudController &cloud = f.make();
+    cloud.pilihPetugas(officer("P1", "PCL", "7601"));
+    QVERIFY(run(cloud.getSampel()));
+    const auto storedBefore = *f.store->bytes(keys::sampelTerpilih);
+
+    sheetsemu::FaultRule slow;
+    slow.path = "/values/'sampel'";
+    slow.action = sheetsemu::FaultRule::Action::Delay;
+    slow.delayMs = 300;
+    f.net.emulator.addFault(slow);
+    auto late = cloud.getSampel(); // on its way for P1
+    cloud.pilihPetugas(officer("S1", "SUPERVISOR", "7601"));
+    QVERIFY(!run(std::move(late)));
+    f.settle();
+    // The supervisor sees what of P1's rows is his until his own reload; P1's reload never lands.
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2"}));
+    QCOMPARE(*f.store->bytes(keys::sampelTerpilih), storedBefore);
+    QVERIFY(run(cloud.getSampel()));
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2", "3", "4", "6"}));
+}
+
+QTEST_GUILESS_MAIN(CloudLoadersTest)
+#include "tst_cloud_loaders.moc"

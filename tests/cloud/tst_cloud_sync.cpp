@@ -1,0 +1,209 @@
+// The offline list's sync from the sample tab's header button, against the emulator.
+#include "CloudFixture.h"
+
+#include "app/config/AppTheme.h"
+#include "data/store/OfflineList.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace kawero;
+using namespace kawero::test;
+
+namespace {
+
+Json entry(const std::string &id, const std::string &answer)
+{
+    return Json{{"id", id}, {"r101", answer}, {"sPencacahan", "Sudah"}};
+}
+
+QStringList ids(const Json &list)
+{
+    QStringList out;
+    for (const Json &e : list)
+        out << QString::fromStdString(e.value("id", std::string("?")));
+    return out;
+}
+
+// Households 1..count, with the answer columns the entries fill.
+Json households(int count)
+{
+    Json rows = Json::array({Json::array({"no", "kabkota", "kodePcl", "kodePml", "r101", "sPencacahan"})});
+    for (int i = 1; i <= count; ++i)
+        rows.push_back(Json::array({std::to_string(i), "7601", "P1", "M1", "", "Belum"}));
+    return rows;
+}
+
+// The sync with the tokens and the worksheet list already at hand, as in an app that has run.
+struct SyncFixture : CloudFixture {
+    explicit SyncFixture(int count = 6)
+    {
+        net.sheet("sampel", households(count));
+        make().pilihPetugas(officer("S1", "SUPERVISOR", "7601"));
+        run(cloud->getSampel());
+        run(cloud->getPertanyaan()); // account B's token
+        settle();
+        net.emulator.resetStats();
+    }
+
+    Json stored() const { return offline::entries(*store); }
+    qint64 requests() const { return net.emulator.stats().totalRequests; }
+};
+
+} // namespace
+
+class CloudSyncTest : public QObject {
+    Q_OBJECT
+private slots:
+    void nothingQueued();
+    void fiftyEntriesInThreeRequests();
+    void failedWritesKeepTheirEntries();
+    void entriesQueuedDuringTheSyncStay();
+    void oneSyncAtATime();
+};
+
+void CloudSyncTest::nothingQueued()
+{
+    SyncFixture f;
+    LogCapture log;
+    const auto never = run(f.cloud->updateOffline());
+    QVERIFY(!never.ran);
+    QVERIFY(log.lines().isEmpty());
+
+    f.store->write(keys::listoffline, Json::array());
+    const auto empty = run(f.cloud->updateOffline());
+    QVERIFY(empty.ran);
+    QCOMPARE(log.lines(), QStringList{"kosong"});
+    QCOMPARE(f.requests(), qint64(0));
+
+    // Nothing waits: the button's dialog shows.
+    QSignalSpy sent(f.cloud.get(), &CloudController::kuesionerTerkirim);
+    run(f.cloud->kirimKuesioner());
+    QCOMPARE(sent.count(), 1);
+}
+
+void CloudSyncTest::fiftyEntriesInThreeRequests()
+{
+    SyncFixture f(45);
+    for (int i = 1; i <= 50; ++i) // 46..50 are new keys
+        offline::queue(*f.store, entry(std::to_string(i), std::to_string(i * 2)));
+    f.cloud->updatebadges(50);
+    LogCapture log;
+    const auto sync = run(f.cloud->updateOffline());
+    QCOMPARE(f.requests(), qint64(3)); // the keys, one batch of updates, one append
+    QCOMPARE(sync.sent, 50);
+    QCOMPARE(sync.waiting, 0);
+    QVERIFY(!f.store->bytes(keys::listoffline));
+    QCOMPARE(f.cloud->jumlahOffline(), 0);
+    QVERIFY(log.contains("okay"));
+
+    const auto sheet = run(f.net.gateway->openWorksheet(f.net.b.document, "sampel"));
+    const auto rows = run(sheet->readRows());
+    QCOMPARE(rows->rowCount(), 50);
+    for (int r = 0; r < 50; ++r) {
+        QCOMPARE(rows->value(r, "no"), std::optional<std::string_view>(std::to_string(r + 1)));
+        QCOMPARE(rows->value(r, "r101"), std::optional<std::string_view>(std::to_string((r + 1) * 2)));
+        QCOMPARE(rows->value(r, "sPencacahan"), std::optional<std::string_view>("Sudah"));
+    }
+}
+
+void CloudSyncTest::failedWritesKeepTheirEntries()
+{
+    SyncFixture f;
+    for (const char *id : {"1", "2", "9"}) // 9 is a new key
+        offline::queue(*f.store, entry(id, "5"));
+    QStringList served;
+    QObject::connect(&f.net.emulator, &sheetsemu::Emulator::requestServed,
+                     [&](const QString &line) { served << line.section(' ', 0, 1); });
+    sheetsemu::FaultRule refused;
+    refused.path = "values:batchUpdate";
+    refused.status = 500;
+    f.net.emulator.addFault(refused);
+    QSignalSpy sent(f.cloud.get(), &CloudController::kuesionerTerkirim);
+
+    const auto partly = run(f.cloud->kirimKuesioner());
+    QCOMPARE(partly.sent, 1);
+    QCOMPARE(ids(f.stored()), (QStringList{"1", "2"}));
+    QCOMPARE(f.cloud->jumlahOffline(), 2);
+    QCOMPARE(sent.count(), 0);
+    QCOMPARE(f.notices.current().value("message").toString(), QString("2 kuesioner belum terkirim, coba lagi nanti"));
+    QCOMPARE(f.notices.current().value("color").value<QColor>(), AppTheme::basic().noticeWarning());
+    f.settle();
+    // The households were read again once the sync had ended.
+    // (indexOf looks for a whole-line match.)
+    const auto read = served.indexOf(QRegularExpression("GET .*/values/%27sampel%27\\?.*"));
+    QVERIFY(read > served.lastIndexOf(QRegularExpression("POST .*values:batchUpdate")));
+
+    // No network: nothing goes, nothing is lost.
+    f.networkDown();
+    const auto offlineSync = run(f.cloud->kirimKuesioner());
+    QCOMPARE(offlineSync.sent, 0);
+    QCOMPARE(ids(f.stored()), (QStringList{"1", "2"}));
+    QCOMPARE(f.cloud->jumlahOffline(), 2);
+    f.settle();
+
+    // A worksheet whose header row is empty takes no row: the writes report false, the entries stay.
+    f.context.sheets = f.net.gateway.get();
+    f.net.emulator.clearFaults();
+    f.net.sheet("sampel", Json::parse(R"([[], ["1"], ["2"]])"));
+    QCOMPARE(run(f.cloud->updateOffline()).waiting, 2);
+    QCOMPARE(ids(f.stored()), (QStringList{"1", "2"}));
+
+    f.net.sheet("sampel", households(6));
+    f.notices.closeAll();
+    const auto rest = run(f.cloud->kirimKuesioner());
+    QCOMPARE(rest.sent, 2);
+    QVERIFY(!f.store->bytes(keys::listoffline));
+    QCOMPARE(f.cloud->jumlahOffline(), 0);
+    QCOMPARE(sent.count(), 1);
+    QVERIFY(!f.notices.showing());
+}
+
+void CloudSyncTest::entriesQueuedDuringTheSyncStay()
+{
+    SyncFixture f;
+    for (const char *id : {"1", "2", "3"})
+        offline::queue(*f.store, entry(id, "1"));
+    sheetsemu::FaultRule slow;
+    slow.path = "values:batchGet";
+    slow.action = sheetsemu::FaultRule::Action::Delay;
+    slow.delayMs = 300;
+    f.net.emulator.addFault(slow);
+
+    auto sync = f.cloud->updateOffline();
+    // While it runs: household 2 is answered again, household 4 fails to send.
+    offline::queue(*f.store, entry("2", "7"));
+    offline::queue(*f.store, entry("4", "1"));
+    const auto result = run(std::move(sync));
+    QCOMPARE(result.sent, 3);
+    QCOMPARE(result.waiting, 2);
+    QCOMPARE(f.cloud->jumlahOffline(), 2);
+    const Json left = f.stored();
+    QCOMPARE(ids(left), (QStringList{"2", "4"}));
+    QCOMPARE(left[0]["r101"].get<std::string>(), std::string("7")); // the newer answers, to be sent next time
+}
+
+void CloudSyncTest::oneSyncAtATime()
+{
+    SyncFixture f;
+    offline::queue(*f.store, entry("1", "1"));
+    sheetsemu::FaultRule slow;
+    slow.path = "values:batchGet";
+    slow.action = sheetsemu::FaultRule::Action::Delay;
+    slow.delayMs = 200;
+    f.net.emulator.addFault(slow);
+
+    auto first = f.cloud->kirimKuesioner();
+    QVERIFY(f.cloud->syncing());
+    const auto second = run(f.cloud->kirimKuesioner()); // a second press
+    QVERIFY(!second.ran);
+    QCOMPARE(run(std::move(first)).sent, 1);
+    QVERIFY(!f.cloud->syncing());
+    f.settle();
+    const auto requests = f.net.emulator.stats().requests;
+    QCOMPARE(requests.at("GET /v4/spreadsheets/{spreadsheetId}/values:batchGet"), qint64(1));
+}
+
+QTEST_GUILESS_MAIN(CloudSyncTest)
+#include "tst_cloud_sync.moc"
