@@ -37,6 +37,8 @@ private slots:
     void findWorksheetMatchesTheTitleExactly();
     void writeExistingKeyInTwoRequests();
     void writeNewKeyBelowTheLastRowGrowingTheGrid();
+    void newKeysWrittenAtOnceLandOnTwoRows();
+    void aRowWithoutKeyIsNeverWrittenOver();
     void writeRefusals();
     void writtenValuesReadBackAsWritten();
 };
@@ -139,6 +141,36 @@ void GatewayOperationsTest::writeNewKeyBelowTheLastRowGrowingTheGrid()
     // A second write of the same new key finds its row instead of appending again.
     QVERIFY(run(sheet->writeRowByKey("001", Json{{"status", "jawab"}})));
     QCOMPARE(run(book.findWorksheet("kode")->readRows())->rowCount(), 4);
+}
+
+void GatewayOperationsTest::newKeysWrittenAtOnceLandOnTwoRows()
+{
+    GatewayFixture f;
+    f.sheet("sampel", Json::parse(R"([["no","nama","sPencacahan"],["1","Ani","Belum"]])"));
+    // Two phones (two clients, two accounts) look the sheet up at the same moment, then write.
+    SheetsGateway other(f.settings(), f.clock, GatewayFixture::quickOptions());
+    const Spreadsheet mine = run(f.gateway->openSpreadsheet(f.b.document));
+    const Spreadsheet theirs = run(other.openSpreadsheet(f.c.document));
+    f.emulator.resetStats();
+    auto first = mine.findWorksheet("sampel")->writeRowByKey("21", Json{{"nama", "Budi"}, {"sPencacahan", "Sudah"}});
+    auto second = theirs.findWorksheet("sampel")->writeRowByKey("22", Json{{"nama", "Citra"}, {"sPencacahan", "Sudah"}});
+    QVERIFY(run(std::move(first)));
+    QVERIFY(run(std::move(second)));
+    QCOMPARE(f.emulator.stats().totalRequests, qint64(4)); // a lookup and an append each
+
+    QCOMPARE(text(f.cells("sampel")), text(Json::parse(R"([["no","nama","sPencacahan"],["1","Ani","Belum"],
+        [21,"Budi","Sudah"],[22,"Citra","Sudah"]])")));
+}
+
+void GatewayOperationsTest::aRowWithoutKeyIsNeverWrittenOver()
+{
+    GatewayFixture f;
+    // Someone typed a note below the last household, leaving column A empty.
+    f.sheet("sampel", Json::parse(R"([["no","nama","catatan"],["1","Ani",""],[null,null,"cek ulang blok 3"]])"));
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.c.document));
+    QVERIFY(run(book.findWorksheet("sampel")->writeRowByKey("2", Json{{"nama", "Budi"}})));
+    QCOMPARE(text(f.cells("sampel")), text(Json::parse(R"([["no","nama","catatan"],["1","Ani"],
+        [null,null,"cek ulang blok 3"],[2,"Budi"]])")));
 }
 
 void GatewayOperationsTest::writeRefusals()
