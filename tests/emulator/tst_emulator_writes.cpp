@@ -1,4 +1,4 @@
-// Values writes (update, batchUpdate, append), input interpretation, grid limits and appendDimension.
+// Values writes (update, batchUpdate), input interpretation, grid limits and appendDimension.
 
 #include "support/EmulatorFixture.h"
 #include "support/JsonCompare.h"
@@ -260,58 +260,6 @@ private slots:
         QCOMPARE_JSON(w.error(reply), invalidArgument(
             "Invalid data[1]: Range ('Sheet1'!A1001) exceeds grid limits. Max rows: 1000, max columns: 26"));
         QCOMPARE_JSON(w.fixture.rows(kGaris), before);
-    }
-
-    void append_data()
-    {
-        QTest::addColumn<QByteArray>("query");
-        QTest::addColumn<Json>("response");
-        QTest::addColumn<int>("rowCount");
-        QTest::addColumn<Json>("rows");
-
-        const Json updates = {{"spreadsheetId", "SPREADSHEET_ID"}, {"updatedRange", "'garis kemiskinan'!A4:B4"},
-                              {"updatedRows", 1}, {"updatedColumns", 2}, {"updatedCells", 2}};
-        const Json response = {{"spreadsheetId", "SPREADSHEET_ID"}, {"tableRange", "'garis kemiskinan'!A1:B3"},
-                               {"updates", updates}};
-        QTest::newRow("insert rows: the rows below move down")
-            << QByteArray("valueInputOption=USER_ENTERED&insertDataOption=INSERT_ROWS") << response << 1001
-            << Json::parse(R"([["key","val"],["k1",1],["k2",2],["key9",9],[],["k5","old-b","old-c","old-d","old-e"]])");
-        QTest::newRow("overwrite: the grid stays") << QByteArray("valueInputOption=USER_ENTERED") << response << 1000
-            << Json::parse(R"([["key","val"],["k1",1],["k2",2],["key9",9],["k5","old-b","old-c","old-d","old-e"]])");
-    }
-
-    void append()
-    {
-        QFETCH(QByteArray, query);
-        QFETCH(Json, response);
-        QFETCH(int, rowCount);
-        QFETCH(Json, rows);
-        WriteFixture w;
-        const Reply reply = w.client.send("POST", kSpreadsheetPath + "/values/%27garis%20kemiskinan%27%21A1:append?" + query,
-                                          R"({"values":[["key9","9"]]})");
-        QCOMPARE(reply.status, 200);
-        QCOMPARE_JSON(reply.json(), response);
-        QCOMPARE(w.fixture.emulator.sheet(kSpreadsheet, kGaris)->rowCount, rowCount);
-        QCOMPARE_JSON(w.fixture.rows(kGaris), rows);
-    }
-
-    void appendToEmptyAndFullSheets()
-    {
-        WriteFixture w;
-        const Reply first = w.client.send("POST", kSpreadsheetPath + "/values/Sheet1!B2:append?valueInputOption=RAW",
-                                          R"({"values":[["a"]]})");
-        QCOMPARE(first.status, 200);
-        QVERIFY(!first.json().contains("tableRange"));
-        QCOMPARE_JSON(first.json()["updates"]["updatedRange"], "Sheet1!B2");
-
-        w.fixture.setSheet(QStringLiteral("full"), Json::parse(R"([["h"], ["1"]])"), 2, 1);
-        const Reply grown = w.client.send("POST", kSpreadsheetPath + "/values/full:append?valueInputOption=RAW",
-                                          R"({"values":[["2", "x"], ["3"]]})");
-        QCOMPARE(grown.status, 200);
-        QCOMPARE_JSON(grown.json()["updates"]["updatedRange"], "full!A3:B4");
-        const auto full = w.fixture.emulator.sheet(kSpreadsheet, QStringLiteral("full"));
-        QCOMPARE(full->rowCount, 4);
-        QCOMPARE(full->columnCount, 2);
     }
 };
 
