@@ -1,4 +1,5 @@
-// Values writes (update, batchUpdate), input interpretation, grid limits and appendDimension.
+// Values writes (update, batchUpdate), input interpretation, formula results, grid limits and
+// appendDimension.
 
 #include "support/EmulatorFixture.h"
 #include "support/JsonCompare.h"
@@ -81,6 +82,14 @@ private slots:
         QTest::newRow("apostrophe before a formula") << Json("'=1+1") << Json("=1+1") << Json("'=1+1");
         QTest::newRow("doubled apostrophe") << Json("''x") << Json("'x") << Json("''x");
         QTest::newRow("formula") << Json("=1+1") << Json{{"formula", "=1+1"}} << Json("=1+1");
+        QTest::newRow("phone number with a plus") << Json("+62 812 3456") << Json{{"formula", "=+62 812 3456"}}
+                                                  << Json("+62 812 3456");
+        QTest::newRow("coordinate south of the equator") << Json("-5.14, 119.43") << Json{{"formula", "=-5.14, 119.43"}}
+                                                         << Json("-5.14, 119.43");
+        QTest::newRow("apostrophe before a sign") << Json("'-5.14, 119.43") << Json("-5.14, 119.43")
+                                                  << Json("'-5.14, 119.43");
+        QTest::newRow("signed number") << Json("+3") << Json(3) << Json("+3");
+        QTest::newRow("a sign alone") << Json("-") << Json("-") << Json("-");
         QTest::newRow("text") << Json("Kab. Bone") << Json("Kab. Bone") << Json("Kab. Bone");
         QTest::newRow("empty string empties the cell") << Json("") << Json(nullptr) << Json(nullptr);
         QTest::newRow("JSON number") << Json(7.25) << Json(7.25) << Json(7.25);
@@ -115,6 +124,21 @@ private slots:
         QTest::newRow("division by zero") << Json("=1/0") << Json("#DIV/0!") << Json("#DIV/0!") << Json("=1/0");
         QTest::newRow("functions are beyond the emulator") << Json("=SUM(A1:A2)") << Json("#NAME?") << Json("#NAME?")
                                                            << Json("=SUM(A1:A2)");
+        const Json importXml = R"(=IMPORTXML("https://bps.go.id/x", "//td[@class='garis']"))";
+        QTest::newRow("unknown function") << importXml << Json("#NAME?") << Json("#NAME?") << importXml;
+        QTest::newRow("formula that does not parse") << Json("=(1+2") << Json("#ERROR!") << Json("#ERROR!") << Json("=(1+2");
+        QTest::newRow("phone number with a plus") << Json("+62 812 3456") << Json("#ERROR!") << Json("#ERROR!")
+                                                  << Json("=+62 812 3456");
+        QTest::newRow("coordinate south of the equator") << Json("-5.14, 119.43") << Json("#ERROR!") << Json("#ERROR!")
+                                                         << Json("=-5.14, 119.43");
+        QTest::newRow("doubled sign") << Json("--") << Json("#ERROR!") << Json("#ERROR!") << Json("=--");
+        QTest::newRow("sign before a name") << Json("-desa") << Json("#NAME?") << Json("#NAME?") << Json("=-desa");
+        QTest::newRow("sign before arithmetic") << Json("-(1+2)*2") << Json(-6) << Json("-6") << Json("=-(1+2)*2");
+        QTest::newRow("apostrophe keeps the text") << Json("'-5.14, 119.43") << Json("-5.14, 119.43")
+                                                   << Json("-5.14, 119.43") << Json("-5.14, 119.43");
+        QTest::newRow("negative number") << Json("-5") << Json(-5) << Json("-5") << Json(-5);
+        QTest::newRow("number with a plus") << Json("+3") << Json(3) << Json("3") << Json(3);
+        QTest::newRow("power and percent") << Json("=-2^2+50%") << Json(4.5) << Json("4.5") << Json("=-2^2+50%");
         QTest::newRow("large number") << Json(1e20) << Json(1e20) << Json("1E+20") << Json(1e20);
         QTest::newRow("decimal number") << Json(1234567.891) << Json(1234567.891) << Json("1234567.891") << Json(1234567.891);
         QTest::newRow("boolean") << Json(true) << Json(true) << Json("TRUE") << Json(true);
