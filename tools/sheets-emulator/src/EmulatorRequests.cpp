@@ -105,6 +105,12 @@ void EmulatorPrivate::act(const HttpRequest &request, Connection &connection, co
                timer);
         return;
     }
+    case FaultRule::Action::CommitThenDrop: {
+        const HttpResponse response = serve(request, route);
+        connection.drop();
+        finish(request, 0, QStringLiteral("%1, dropped unanswered (fault)").arg(response.status), timer);
+        return;
+    }
     }
 }
 

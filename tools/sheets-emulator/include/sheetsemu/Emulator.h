@@ -33,11 +33,12 @@ struct SheetData
 struct FaultRule
 {
     enum class Action {
-        Status,        // answer `status` with the service's error document (and `message`)
-        Delay,         // wait `delayMs`, then serve the request normally
-        Drop,          // abort the connection without an answer
-        MalformedJson, // answer 200 with a body that is not JSON
-        TruncatedBody, // serve the request, then send only part of the body and close
+        Status,         // answer `status` with the service's error document (and `message`)
+        Delay,          // wait `delayMs`, then serve the request normally
+        Drop,           // abort the connection without an answer
+        MalformedJson,  // answer 200 with a body that is not JSON
+        TruncatedBody,  // serve the request, then send only part of the body and close
+        CommitThenDrop, // serve the request (a write is applied and saved), then close unanswered
     };
 
     QByteArray method;            // empty: any method
