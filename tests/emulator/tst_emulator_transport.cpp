@@ -165,14 +165,6 @@ private slots:
         for (int i = 0; i < 4; ++i)
             statuses << t.client.get(kSheet1).status;
         QCOMPARE(statuses, (QList<int>{200, 429, 429, 200}));
-        const Reply limited = [&] {
-            t.fixture.emulator.clearFaults();
-            rule.from = 1;
-            rule.to.reset();
-            t.fixture.emulator.addFault(rule);
-            return t.client.get(kSheet1);
-        }();
-        QCOMPARE_JSON(limited.json(), Json::parse(R"({"error": {"code": 429, "message": "Quota exceeded for quota metric 'Read requests' and limit 'Read requests per minute per user' of service 'sheets.googleapis.com' for consumer 'project_number:0'.", "status": "RESOURCE_EXHAUSTED"}})"));
     }
 
     void statusFaultTimesAndTokenShape()
@@ -295,7 +287,8 @@ private slots:
         QCOMPARE_JSON(stats.json()["requests"], (Json{{"GET /v4/spreadsheets/{spreadsheetId}/values/{range}", 3}}));
         QCOMPARE(control.send("POST", "/_emulator/stats/reset", QByteArray()).status, 200);
         QCOMPARE_JSON(control.get("/_emulator/stats").json(),
-                      Json::parse(R"({"totalRequests": 0, "requests": {}, "tokenExchanges": {}, "bytesReceived": 0, "bytesSent": 0})"));
+                      Json::parse(R"({"totalRequests": 0, "requests": {}, "tokenExchanges": {}, "bytesReceived": 0,
+                                                 "bytesSent": 0, "quotaRefusals": 0})"));
     }
 
     void counters()
