@@ -39,6 +39,7 @@ private slots:
     void writeNewKeyBelowTheLastRowGrowingTheGrid();
     void newKeysWrittenAtOnceLandOnTwoRows();
     void aRowWithoutKeyIsNeverWrittenOver();
+    void anAppendWhoseAnswerWasLostIsNotRepeated();
     void writeRefusals();
     void writtenValuesReadBackAsWritten();
 };
@@ -171,6 +172,41 @@ void GatewayOperationsTest::aRowWithoutKeyIsNeverWrittenOver()
     QVERIFY(run(book.findWorksheet("sampel")->writeRowByKey("2", Json{{"nama", "Budi"}})));
     QCOMPARE(text(f.cells("sampel")), text(Json::parse(R"([["no","nama","catatan"],["1","Ani"],
         [null,null,"cek ulang blok 3"],[2,"Budi"]])")));
+}
+
+void GatewayOperationsTest::anAppendWhoseAnswerWasLostIsNotRepeated()
+{
+    GatewayFixture f;
+    f.sheet("sampel", Json::parse(R"([["no","nama"],["1","Ani"]])"));
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.c.document));
+    const auto sheet = book.findWorksheet("sampel");
+    QVERIFY(run(sheet->writeRowByKey("1", Json{{"nama", "Ani"}}))); // the connection is in use before
+
+    // The service carries the append out, then the connection breaks before its answer.
+    sheetsemu::FaultRule lost;
+    lost.method = "POST";
+    lost.path = ":append$";
+    lost.action = sheetsemu::FaultRule::Action::CommitThenDrop;
+    lost.times = 1;
+    f.emulator.addFault(lost);
+    f.emulator.resetStats();
+    QVERIFY(run(sheet->writeRowByKey("2", Json{{"nama", "Budi"}})));
+    QCOMPARE(text(f.cells("sampel")), text(Json::parse(R"([["no","nama"],["1","Ani"],[2,"Budi"]])")));
+    // A lookup, the lost append, and the lookup that finds the key: no second append.
+    const auto requests = f.emulator.stats().requests;
+    QCOMPARE(requests.at("POST /v4/spreadsheets/{spreadsheetId}/values/{range}:append"), qint64(1));
+    QCOMPARE(f.emulator.stats().totalRequests, qint64(3));
+
+    // An append that never reached the service (refused for its quota) is simply sent again.
+    sheetsemu::FaultRule refused;
+    refused.method = "POST";
+    refused.path = ":append$";
+    refused.status = 429;
+    refused.times = 1;
+    f.emulator.clearFaults();
+    f.emulator.addFault(refused);
+    QVERIFY(run(sheet->writeRowByKey("3", Json{{"nama", "Citra"}})));
+    QCOMPARE(text(f.cells("sampel")), text(Json::parse(R"([["no","nama"],["1","Ani"],[2,"Budi"],[3,"Citra"]])")));
 }
 
 void GatewayOperationsTest::writeRefusals()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Json.h"
+#include "data/sheets/SingleUseConnection.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
@@ -61,6 +62,11 @@ signals:
     void tokenSettled(const QString &clientEmail);
 
 private:
+    // One try: over the shared network access, or for writes that must not happen twice on a
+    // connection of its own (the shared one sends a request again when its connection breaks).
+    QCoro::Task<HttpExchange> exchange(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body,
+                                       QByteArray contentType, Retry retry);
+
     struct Token {
         QByteArray value;
         QDateTime expires;
