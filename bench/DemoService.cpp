@@ -35,7 +35,7 @@ DemoService::DemoService(int households, const Adjust &adjust)
     if (!out.open(QIODevice::WriteOnly) || out.write(QByteArray::fromStdString(workbook.dump())) < 0)
         throw std::runtime_error("cannot write the demo workbook");
     out.close();
-    workbook = nullptr;
+    workbook = nullptr; // the emulator keeps its own copy: hold the province once
     QString error;
     if (!emulator_->loadFile(file, &error) || !emulator_->listen())
         throw std::runtime_error("the emulator does not serve the demo province: " + error.toStdString());

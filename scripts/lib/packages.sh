@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts: install_missing PACKAGE... installs the Debian packages that are not
 # installed yet (apt-get, with sudo when not root).
 install_missing() {
