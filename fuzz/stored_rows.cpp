@@ -1,15 +1,14 @@
-// The local store's reader of stored rows: the compact form and the older list of header-keyed
-// maps. Any bytes either give a table or throw RowTableError (the store then treats the key as
-// not cached). A table that is read must be what a JSON tree of the same bytes holds, must read
-// the same whether the reader works in place or on a copy, and must survive being stored again.
+// The local store's reader of stored rows: the stored form of a table and the older JSON list of
+// header-keyed maps. Any bytes either give a table or throw RowTableError (the store then treats
+// the key as not cached). A table that is read must read the same whether it shares the bytes or
+// reads a copy, must be what a JSON tree of the same bytes holds (for the older form), and must
+// survive being stored again.
 
 #include "Checks.h"
 
-#include "data/OnDemand.h"
-
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,36 +16,21 @@ using namespace kawero;
 
 namespace {
 
-std::string textOnly(const Json &cell)
-{
-    if (!cell.is_string())
-        throw RowTableError("not text");
-    return cell.get<std::string>();
-}
-
-// The table a JSON tree of the bytes gives, or none where the tree reader refuses them.
+// The table a JSON tree of the bytes gives, or none where they hold no list of maps of texts.
 std::optional<RowTable> fromTree(const std::string &bytes)
 {
     const Json tree = Json::parse(bytes, nullptr, false);
+    if (!tree.is_array())
+        return std::nullopt;
     try {
-        if (tree.is_array())
-            return RowTable::fromJsonList(tree);
-        if (!tree.is_object() || tree.size() != 2 || !tree.contains("header") || !tree.contains("rows"))
-            return std::nullopt;
-        const Json &header = tree["header"];
-        const Json &rows = tree["rows"];
-        if (!header.is_array() || !rows.is_array())
-            return std::nullopt;
-        for (const Json &row : rows)
-            if (!row.is_array())
-                return std::nullopt;
-        return fuzz::tableOfTree(header, rows, textOnly);
+        return RowTable::fromJsonList(tree);
     } catch (const RowTableError &) {
         return std::nullopt;
     }
 }
 
-std::optional<RowTable> read(const std::string &bytes)
+template <class Bytes>
+std::optional<RowTable> read(Bytes bytes)
 {
     try {
         return RowTable::parseStored(bytes);
@@ -59,24 +43,25 @@ std::optional<RowTable> read(const std::string &bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    // As the store keeps bytes: with the reader's room past the end, filled with text that would
-    // change a number or a word if the reader ever took it for input.
-    std::string kept(size + ondemand::kPadding, '9');
-    if (size)
-        std::memcpy(kept.data(), data, size);
-    kept.resize(size);
-    // As any other string holds them: no room past the end, so the reader copies.
     const std::string copied(reinterpret_cast<const char *>(data), size);
-
-    const std::optional<RowTable> inPlace = read(kept);
+    const std::optional<RowTable> shared = read(std::make_shared<const std::string>(copied));
     const std::optional<RowTable> fromCopy = read(copied);
-    fuzz::expect(inPlace.has_value() == fromCopy.has_value(), "reading in place and from a copy disagree");
-    if (!inPlace)
+    fuzz::expect(shared.has_value() == fromCopy.has_value(), "reading shared bytes and a copy disagree");
+    if (!shared)
         return 0;
-    fuzz::expect(*inPlace == *fromCopy, "reading in place and from a copy give other tables");
-    if (const auto expected = fromTree(copied))
-        fuzz::expect(*expected == *inPlace, "the reader and a JSON tree read other tables");
-    fuzz::checkKeys(*inPlace);
-    fuzz::checkStoredForm(*inPlace);
+    fuzz::expect(*shared == *fromCopy, "reading shared bytes and a copy give other tables");
+    if (size > 0 && data[0] != 0) {
+        const auto expected = fromTree(copied);
+        fuzz::expect(expected.has_value(), "the reader takes a list that a JSON tree refuses");
+        fuzz::expect(*expected == *shared, "the reader and a JSON tree read other tables");
+    }
+    fuzz::checkKeys(*shared);
+    fuzz::checkStoredForm(*shared);
+    for (int r = 0; r < shared->rowCount(); ++r)
+        for (int c = 0; c < shared->columnCount(); ++c)
+            fuzz::expect(shared->cell(r, c).data() >= shared->bytes()->data()
+                             && shared->cell(r, c).data() + shared->cell(r, c).size()
+                                 <= shared->bytes()->data() + shared->bytes()->size(),
+                         "a cell reaches outside the stored bytes");
     return 0;
 }

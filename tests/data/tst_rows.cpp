@@ -73,17 +73,18 @@ void RowsTest::storedFormRoundTrips()
     const RowTable t = table({{"no", "teks", "catatan"},
                               {"1", "kutip \" garis \\ tab\t baris\n kendali \x01 nbsp\u00a0 ✓", ""},
                               {"", "", ""},
-                              {"3", "", "akhir"}});
-    const std::string stored = t.serialize();
-    // Trailing empty cells are left out; the form is plain JSON.
-    QCOMPARE(QString::fromStdString(stored),
-             QString::fromUtf8(R"({"header":["no","teks","catatan"],"rows":[["1","kutip \" garis \\ tab\t baris\n kendali \u0001 nbsp)"
-                               "\u00a0 ✓\"],[],[\"3\",\"\",\"akhir\"]]}"));
-    QVERIFY(!Json::parse(stored).is_discarded());
-    QVERIFY(RowTable::parseStored(stored) == t);
+                              {"3", std::string(300, 'x').c_str(), "akhir"}});
+    // A table read from its stored form shares the bytes; a copy reads the same.
+    const RowTable shared = RowTable::parseStored(t.bytes());
+    QVERIFY(shared == t);
+    QCOMPARE(shared.bytes().get(), t.bytes().get());
+    QVERIFY(RowTable::parseStored(t.serialize()) == t);
+    QCOMPARE(shared.cell(2, 1).size(), size_t(300));
+    QVERIFY(!(table({{"no"}, {"1"}}) == table({{"no"}, {"2"}})));
 
     for (const RowTable &edge : {RowTable(), table({{"no", "nama"}}), table({{}, {}, {}})})
         QVERIFY(RowTable::parseStored(edge.serialize()) == edge);
+    QVERIFY(table({{}, {"1"}}).empty()); // no header: no rows
 }
 
 void RowsTest::olderListOfMapsReads()
@@ -98,20 +99,31 @@ void RowsTest::damagedStoredBytesAreRefused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty") << QByteArray("");
-    QTest::newRow("cut") << QByteArray(R"({"header":["no"],"rows":[["1")");
-    QTest::newRow("not rows") << QByteArray(R"({"kode":"7601"})");
-    QTest::newRow("no rows") << QByteArray(R"({"header":["no"]})");
-    QTest::newRow("rows before header") << QByteArray(R"({"rows":[],"header":[]})");
-    QTest::newRow("number cell") << QByteArray(R"({"header":["no"],"rows":[[1]]})");
-    QTest::newRow("row not a list") << QByteArray(R"({"header":["no"],"rows":["1"]})");
-    QTest::newRow("more text after") << QByteArray(R"({"header":[],"rows":[]} {})");
+    QTest::newRow("cut") << QByteArray(R"([{"no":"1"},{"no":)");
+    QTest::newRow("a map") << QByteArray(R"({"kode":"7601"})");
+    QTest::newRow("number cell") << QByteArray(R"([{"no":1}])");
+    QTest::newRow("more text after") << QByteArray(R"([{"no":"1"}] {})");
     QTest::newRow("scalar") << QByteArray("17");
     QTest::newRow("maps with other keys") << QByteArray(R"([{"no":"1"},{"nama":"Ani"}])");
     QTest::newRow("maps with fewer keys") << QByteArray(R"([{"no":"1","nama":"Ani"},{"no":"2"}])");
     QTest::newRow("map repeating a key") << QByteArray(R"([{"no":"1","no":"2"}])");
     QTest::newRow("null cell in a map") << QByteArray(R"([{"no":null}])");
     QTest::newRow("element not a map") << QByteArray(R"([{"no":"1"},"2"])");
-    QTest::newRow("bad UTF-8") << QByteArray("{\"header\":[\"\xff\"],\"rows\":[]}");
+    QTest::newRow("bad UTF-8 in a map") << QByteArray("[{\"no\":\"\xff\"}]");
+    const QByteArray stored = QByteArray::fromStdString(table({{"no", "nama"}, {"1", "Ani"}, {"2", "Budi"}}).serialize());
+    QTest::newRow("stored, cut") << stored.left(stored.size() - 2);
+    QTest::newRow("stored, cut in the counts") << stored.left(12);
+    QTest::newRow("stored, more bytes after") << stored + "x";
+    QByteArray tooMany = stored;
+    tooMany[12] = char(0xff); // rows: far more than the bytes can hold
+    tooMany[13] = char(0xff);
+    QTest::newRow("stored, counts beyond the bytes") << tooMany;
+    QByteArray longCell = stored;
+    longCell[16] = char(0x7f); // the first header cell claims 127 bytes
+    QTest::newRow("stored, a cell past the end") << longCell;
+    QByteArray notText = stored;
+    notText[17] = char(0xff);
+    QTest::newRow("stored, not UTF-8") << notText;
 }
 
 void RowsTest::damagedStoredBytesAreRefused()

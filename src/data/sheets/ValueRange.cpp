@@ -85,7 +85,7 @@ std::optional<RowTable> rowsFromValueRange(std::string_view body)
         unexpected("an unexpected range");
 
     RowTable::Builder builder;
-    builder.reserve(body.size(), 0);
+    builder.reserve(body.size() / 2, 0);
     int rows = 0;
     std::string scratch;
     bool sawValues = false;
