@@ -159,7 +159,12 @@ void GatewayOperationsTest::newKeysWrittenAtOnceLandOnTwoRows()
     QVERIFY(run(std::move(second)));
     QCOMPARE(f.emulator.stats().totalRequests, qint64(4)); // a lookup and an append each
 
-    QCOMPARE(text(f.cells("sampel")), text(Json::parse(R"([["no","nama","sPencacahan"],["1","Ani","Belum"],
+    // Each got a row of its own, in whichever order the service took them.
+    Json cells = f.cells("sampel");
+    QCOMPARE(cells.size(), size_t(4));
+    if (cells[2][0] == 22)
+        std::swap(cells[2], cells[3]);
+    QCOMPARE(text(cells), text(Json::parse(R"([["no","nama","sPencacahan"],["1","Ani","Belum"],
         [21,"Budi","Sudah"],[22,"Citra","Sudah"]])")));
 }
 

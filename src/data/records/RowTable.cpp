@@ -162,6 +162,19 @@ std::string_view RowTable::cellOf(int line, int column) const
     return std::string_view(bytes).substr(pos, length);
 }
 
+void RowTable::cells(int row, std::vector<std::string_view> &out) const
+{
+    const std::string &bytes = *bytes_;
+    std::size_t pos = lineStarts_[std::size_t(row + 1)];
+    out.resize(std::size_t(columns_));
+    for (int c = 0; c < columns_; ++c) {
+        std::uint32_t length = 0;
+        takeLength(bytes, pos, length);
+        out[std::size_t(c)] = std::string_view(bytes).substr(pos, length);
+        pos += length;
+    }
+}
+
 int RowTable::column(std::string_view name) const
 {
     for (int c = columns_ - 1; c >= 0; --c)

@@ -40,6 +40,9 @@ public:
     std::string_view header(int column) const { return cellOf(0, column); }
     std::string_view cell(int row, int column) const { return cellOf(row + 1, column); }
 
+    // Every cell of row, in one walk along it (out is resized to the number of columns).
+    void cells(int row, std::vector<std::string_view> &out) const;
+
     // The column a row's map takes the value of name from (the last with that header text), or -1.
     int column(std::string_view name) const;
     // The keys of a row's map, in order, each with the column its value comes from.
