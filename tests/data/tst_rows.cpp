@@ -135,14 +135,16 @@ void RowsTest::damagedStoredBytesAreRefused()
 void RowsTest::valueRangeCellsBecomeTexts()
 {
     const auto t = rowsFromValueRange(R"({"range":"'sampel'!A1:Z1000","majorDimension":"ROWS","values":[
-        ["no","angka","pecahan","besar","negatif","ya","tidak","kosong","eksponen","kecil"],
-        [7301, 512000, 0.1, 12345678901234567, -5, true, false, null, 1e21, 1.5e-7, "right of the header"],
+        ["no","angka","pecahan","besar","negatif","ya","tidak","kosong","eksponen","kecil","panjang","raksasa"],
+        [7301, 512000, 0.1, 12345678901234567, -5, true, false, null, 1e21, 1.5e-7, 6666666666666666666.5,
+         123456789012345678901234567890, "right of the header"],
         ["teks \"kutip\" ✓"]
     ]})");
     QVERIFY(t);
     QCOMPARE(text(t->rowToJson(0)),
              QString(R"({"no":"7301","angka":"512000","pecahan":"0.1","besar":"12345678901234567","negatif":"-5",)"
-                     R"("ya":"true","tidak":"false","kosong":"","eksponen":"1e+21","kecil":"1.5e-7"})"));
+                     R"("ya":"true","tidak":"false","kosong":"","eksponen":"1e+21","kecil":"1.5e-7",)"
+                     R"("panjang":"6666666666666667000","raksasa":"1.2345678901234568e+29"})"));
     QCOMPARE(t->value(1, "no"), std::optional<std::string_view>("teks \"kutip\" ✓"));
     QCOMPARE(t->value(1, "kecil"), std::optional<std::string_view>(""));
 }
