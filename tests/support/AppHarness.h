@@ -24,7 +24,7 @@ struct AppHarness {
     ManualClock clock{QDateTime(QDate(2026, 12, 17), QTime(10, 0))};
     ControllerRegistry registry;
     Notices notices{clock};
-    Dialogs dialogs;
+    Dialogs dialogs{nullptr};
     AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, nullptr};
     Navigator navigator{context, AppPages::routes()};
     Registry qmlRegistry{registry};
