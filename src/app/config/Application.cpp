@@ -59,7 +59,7 @@ Application::Application(Options options)
                           s.sheets.get()};
     s.navigator = std::make_unique<Navigator>(context_, AppPages::routes());
     context_.navigator = s.navigator.get();
-    s.qmlRegistry = std::make_unique<Registry>(*s.registry);
+    s.qmlRegistry = std::make_unique<Registry>(context_);
 }
 
 Application::~Application()

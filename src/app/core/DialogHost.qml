@@ -23,8 +23,10 @@ Item {
         function onOpenRequested(id, spec) {
             const dialog = dialogComponent.createObject(host, { dialogId: id, spec: spec })
             dialog.closed.connect(function () {
-                host.remove(dialog)
                 Dialogs.reportClosed(id)
+                if (!host)
+                    return // the host is going away, and its dialogs with it
+                host.remove(dialog)
                 dialog.destroy()
             })
             host.openDialogs.push(dialog)
