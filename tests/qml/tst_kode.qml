@@ -78,20 +78,26 @@ Item {
             return input
         }
 
+        function boxText(row, box) { return findChild(findChild(row, box), "boxText").text }
+
         function test_rows() {
             const code = row(0)
-            verify(!findChild(code, "tanyaBox").visible)
-            compare(findChild(findChild(code, "kbliBox"), "boxText").text, "KBLI : 28299")
-            compare(findChild(findChild(code, "kbjiBox"), "boxText").text, "KBJI : 8189")
+            compare(boxText(code, "tagBox"), "KBLI : 28299")
+            compare(findChild(code, "tagBox").color, MyApp.theme.brightGreen)
+            verify(findChild(code, "kbjiBox").visible)
+            compare(boxText(code, "kbjiBox"), "KBJI : 8189")
             compare(findChild(code, "judul").text, "Operator Mesin")
             compare(findChild(code, "subjudul").text, "Menjalankan mesin bubut")
+            compare(code.height, 90)
 
             // An empty KBLI code still shows its box.
-            compare(findChild(findChild(row(1), "kbliBox"), "boxText").text, "KBLI : ")
+            compare(boxText(row(1), "tagBox"), "KBLI : ")
 
             const question = row(2)
-            verify(findChild(question, "tanyaBox").visible)
-            verify(!findChild(question, "kbliBox").visible)
+            compare(boxText(question, "tagBox"), "Tanya")
+            compare(findChild(question, "tagBox").color, MyApp.theme.alertRed)
+            compare(findChild(question, "tagBox").height, 40)
+            verify(!findChild(question, "kbjiBox").visible)
             compare(findChild(question, "judul").text, "Tukang pijat keliling?")
             compare(findChild(question, "subjudul").text, "")
 

@@ -92,7 +92,9 @@ void Tour::shot(const QString &name, const QString &expectedScreen)
 QCoro::Task<> Tour::run()
 {
     auto &clock = static_cast<ManualClock &>(*context_.clock);
-    // The code page shows first as it does before its list was ever read.
+    // The code page shows first as it does before its list was ever read; the tour puts its own
+    // codes in the store later, and the codes stored before it are put back at its end.
+    const LocalStore::Bytes storedKode = context_.store->bytes(keys::kode);
     context_.store->remove(keys::kode);
     co_await settle();
     shot(QStringLiteral("splash"), QStringLiteral("splashScreen"));
@@ -116,6 +118,12 @@ QCoro::Task<> Tour::run()
     shot(QStringLiteral("dashboard-back-hint"), QStringLiteral("dashboardScreen"));
 
     co_await visitKode();
+
+    if (storedKode)
+        context_.store->writeBytes(keys::kode, *storedKode);
+    else
+        context_.store->remove(keys::kode);
+    context_.store->flush();
 
     devlog::write(QStringLiteral("tour: %1 pictures in %2, %3 problems").arg(next_ - 1).arg(out_.path()).arg(failures_));
     QGuiApplication::exit(failures_ == 0 ? 0 : 2);

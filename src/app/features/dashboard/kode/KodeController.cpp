@@ -49,7 +49,6 @@ KodeController *KodeController::forPage(AppContext &context, QObject *page)
 
 void KodeController::onInit()
 {
-    searchText_.clear();
     if (std::optional<RowTable> rows = store_.readRows(keys::kode))
         setCodes(Kode::fromRows(*rows));
     else

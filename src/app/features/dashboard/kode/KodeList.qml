@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Kawero
 
 // The codes shown, one card per code: a question shows a red "Tanya" box, a code its KBLI and KBJI
@@ -8,6 +7,8 @@ import Kawero
 Item {
     id: root
     property KodeController controller
+    // The page's type face: the rows draw plain Text items, lighter to make than styled labels.
+    property string fontFamily
     signal entryTapped(int row)
 
     ListView {
@@ -18,10 +19,13 @@ Item {
         clip: true
         spacing: 10
         boundsBehavior: Flickable.DragAndOvershootBounds
+        // Rows are made as they scroll into view, not ahead: a keystroke then makes only a screenful.
+        cacheBuffer: 0
         bottomMargin: 90 // room to scroll the last card above the question button
         model: root.controller ? root.controller.listKodeTampil : null
 
-        delegate: Item {
+        // One card per code, kept light: a keystroke in the search field lays out a screenful of them.
+        delegate: Rectangle {
             id: row
             required property int index
             required property bool tanya
@@ -30,117 +34,99 @@ Item {
             required property string judul
             required property string subjudul
             objectName: "kodeRow" + index
-            width: ListView.view.width
+            x: 16
+            width: ListView.view.width - 32
             height: 90
+            radius: 10
+            color: MyApp.theme.cream
 
             // A soft shadow under the card.
             Rectangle {
-                x: card.x
-                y: card.y + 2
-                width: card.width
-                height: card.height
-                radius: card.radius
+                z: -1
+                y: 2
+                width: parent.width
+                height: parent.height
+                radius: parent.radius
                 color: "#1F000000"
             }
 
+            // A question: one red "Tanya" box; a code: its KBLI box above its KBJI box.
             Rectangle {
-                id: card
-                x: 16
-                width: parent.width - 32
-                height: parent.height - 4
-                radius: 10
-                color: MyApp.theme.cream
-
-                RowLayout {
+                objectName: "tagBox"
+                x: 10
+                y: 25
+                width: 100
+                height: row.tanya ? 40 : 20
+                color: row.tanya ? MyApp.theme.alertRed : MyApp.theme.brightGreen
+                border.color: "black"
+                Text {
+                    objectName: "boxText"
                     anchors.fill: parent
-                    anchors.leftMargin: 10
-                    anchors.rightMargin: 12
-                    spacing: 12
-
-                    Rectangle {
-                        objectName: "tanyaBox"
-                        visible: row.tanya
-                        Layout.preferredWidth: 100
-                        Layout.preferredHeight: 40
-                        color: MyApp.theme.alertRed
-                        border.color: "black"
-                        Label {
-                            anchors.centerIn: parent
-                            text: "Tanya"
-                            color: "white"
-                            font.bold: true
-                        }
-                    }
-
-                    Column {
-                        visible: !row.tanya
-                        Layout.preferredWidth: 100
-                        Rectangle {
-                            objectName: "kbliBox"
-                            width: 100
-                            height: 20
-                            color: MyApp.theme.brightGreen
-                            border.color: "black"
-                            Label {
-                                objectName: "boxText"
-                                anchors.fill: parent
-                                anchors.leftMargin: 4
-                                verticalAlignment: Text.AlignVCenter
-                                text: "KBLI : " + row.kbli
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                font.pixelSize: 11
-                            }
-                        }
-                        Rectangle {
-                            objectName: "kbjiBox"
-                            width: 100
-                            height: 20
-                            color: MyApp.theme.green200
-                            border.color: "black"
-                            Label {
-                                objectName: "boxText"
-                                anchors.fill: parent
-                                anchors.leftMargin: 4
-                                verticalAlignment: Text.AlignVCenter
-                                text: "KBJI : " + row.kbji
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                font.pixelSize: 11
-                            }
-                        }
-                    }
-
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        Label {
-                            objectName: "judul"
-                            Layout.fillWidth: true
-                            text: row.judul
-                            textFormat: Text.PlainText
-                            maximumLineCount: 1
-                            elide: Text.ElideRight
-                            font.bold: true
-                            font.pixelSize: 15
-                        }
-                        Label {
-                            objectName: "subjudul"
-                            Layout.fillWidth: true
-                            text: row.subjudul
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
-                            font.pixelSize: 13
-                            color: MyApp.theme.textMuted
-                        }
-                    }
+                    anchors.leftMargin: row.tanya ? 0 : 4
+                    horizontalAlignment: row.tanya ? Text.AlignHCenter : Text.AlignLeft
+                    verticalAlignment: Text.AlignVCenter
+                    text: row.tanya ? "Tanya" : "KBLI : " + row.kbli
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: row.tanya ? "white" : "black"
+                    font.family: root.fontFamily
+                    font.bold: row.tanya
+                    font.pixelSize: row.tanya ? 14 : 11
                 }
-
-                TapHandler {
-                    onTapped: root.entryTapped(row.index)
+            }
+            Rectangle {
+                objectName: "kbjiBox"
+                visible: !row.tanya
+                x: 10
+                y: 45
+                width: 100
+                height: 20
+                color: MyApp.theme.green200
+                border.color: "black"
+                Text {
+                    objectName: "boxText"
+                    anchors.fill: parent
+                    anchors.leftMargin: 4
+                    verticalAlignment: Text.AlignVCenter
+                    text: "KBJI : " + row.kbji
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: root.fontFamily
+                    font.pixelSize: 11
                 }
+            }
+
+            Text {
+                id: title
+                objectName: "judul"
+                x: 122
+                y: 16
+                width: row.width - x - 12
+                text: row.judul
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                font.family: root.fontFamily
+                font.bold: true
+                font.pixelSize: 15
+            }
+            Text {
+                objectName: "subjudul"
+                x: title.x
+                y: title.y + title.height + 4
+                width: title.width
+                text: row.subjudul
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font.family: root.fontFamily
+                font.pixelSize: 13
+                color: MyApp.theme.textMuted
+            }
+
+            TapHandler {
+                onTapped: root.entryTapped(row.index)
             }
         }
     }

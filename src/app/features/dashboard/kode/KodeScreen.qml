@@ -43,6 +43,7 @@ Page {
             anchors.fill: parent
             anchors.topMargin: 24
             controller: root.controller
+            fontFamily: root.font.family
             onEntryTapped: (row) => root.openDetail(row)
         }
     }
