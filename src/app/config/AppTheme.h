@@ -26,6 +26,9 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor noticeSuccessAccent READ noticeSuccessAccent CONSTANT)
     Q_PROPERTY(QColor noticeWarning READ noticeWarning CONSTANT)
     Q_PROPERTY(QColor noticeNeutral READ noticeNeutral CONSTANT)
+    Q_PROPERTY(QColor brightGreen READ brightGreen CONSTANT)
+    Q_PROPERTY(QColor alertRed READ alertRed CONSTANT)
+    Q_PROPERTY(QColor turquoise READ turquoise CONSTANT)
 public:
     static AppTheme &basic();
     static AppTheme *create(QQmlEngine *, QJSEngine *);
@@ -43,6 +46,9 @@ public:
     QColor noticeSuccessAccent() const { return QColor(0x69, 0xF0, 0xAE); }
     QColor noticeWarning() const { return QColor(0xFB, 0x8C, 0x00); }
     QColor noticeNeutral() const { return QColor(0x9E, 0x9E, 0x9E); }
+    QColor brightGreen() const { return QColor(0x69, 0xF0, 0xAE); } // KBLI codes
+    QColor alertRed() const { return QColor(0xE5, 0x39, 0x35); }    // questions, cancel buttons
+    QColor turquoise() const { return QColor(0x40, 0xE0, 0xD0); }   // the question button
 
     // Black or white, whichever reads better on background.
     Q_INVOKABLE QColor textOn(const QColor &background) const;

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QQmlApplicationEngine;
+class QQuickItem;
 class QQuickWindow;
 
 namespace kawero {
@@ -23,11 +24,14 @@ public:
 
 private:
     QCoro::Task<> run();
+    QCoro::Task<> visitKode();
     QCoro::Task<> settle(int ms = 400);
     // Saves the window as the next picture, after checking that the screen on top is expected.
     void shot(const QString &name, const QString &expectedScreen);
     void fail(const QString &why);
     QQuickWindow *window() const;
+    // The item of that name in the window (failing the tour when there is none).
+    QQuickItem *item(const char *objectName);
 
     QQmlApplicationEngine &engine_;
     AppContext &context_;

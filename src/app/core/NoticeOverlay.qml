@@ -39,6 +39,7 @@ Item {
                 width: parent.width
                 visible: text.length > 0
                 text: overlay.shown ? overlay.notice.title : ""
+                textFormat: Text.PlainText
                 font.bold: true
                 color: MyApp.theme.textOn(card.color)
                 wrapMode: Text.Wrap
@@ -47,6 +48,7 @@ Item {
                 objectName: "noticeMessage"
                 width: parent.width
                 text: overlay.shown ? overlay.notice.message : ""
+                textFormat: Text.PlainText
                 color: MyApp.theme.textOn(card.color)
                 wrapMode: Text.Wrap
             }
