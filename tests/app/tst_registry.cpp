@@ -52,6 +52,7 @@ private slots:
     void lazyPutNeverReplaces();
     void removingAnOwnerClosesWhatItCreated();
     void markedRegistrationIsReplaced();
+    void pageMakesItsOwnControllerAndEndsIt();
 };
 
 void RegistryTest::lazyRegistrationCreatesOnFirstLookupOnly()
@@ -146,6 +147,37 @@ void RegistryTest::markedRegistrationIsReplaced()
     QCOMPARE(old.closes, 1);
     registry.removeOwner("leaving"); // the new registration belongs to its own owner
     QCOMPARE(registry.find<Probe>(), got);
+}
+
+void RegistryTest::pageMakesItsOwnControllerAndEndsIt()
+{
+    Counts first, second, unused;
+    ControllerRegistry registry;
+    registry.setOwner("route-1");
+    auto page = std::make_unique<QObject>();
+    Probe *made = registry.findOrPutFor<Probe>(page.get(), [&] { return std::make_unique<Probe>(first); });
+    QCOMPARE(first.inits, 1);
+    QCOMPARE(registry.owner(), QString("route-1")); // the route keeps owning what it registers next
+
+    // A second page while the first lives shares its controller.
+    QObject other;
+    QCOMPARE(registry.findOrPutFor<Probe>(&other, [&] { return std::make_unique<Probe>(unused); }), made);
+    QCOMPARE(unused.made, 0);
+
+    // Removing the route leaves the page's controller; destroying the page ends it.
+    registry.removeOwner("route-1");
+    QCOMPARE(registry.find<Probe>(), made);
+    QPointer<Probe> gone = made;
+    page.reset();
+    QCOMPARE(first.closes, 1);
+    QVERIFY(!registry.isRegistered<Probe>());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!gone);
+
+    // The page made again starts a fresh one.
+    QObject again;
+    registry.findOrPutFor<Probe>(&again, [&] { return std::make_unique<Probe>(second); });
+    QCOMPARE(second.inits, 1);
 }
 
 QTEST_GUILESS_MAIN(RegistryTest)

@@ -215,11 +215,21 @@ void ShellTest::dashboardBackNeedsASecondPressWithinTwoSeconds()
 {
     AppHarness h;
     h.navigator.toNamed("/dashboard");
-    DashboardController *dashboard = h.qmlRegistry.dashboard();
-    QVERIFY(!dashboard->backPressed());
+    // The system back action on the dashboard: the first shows the hint, a second within two
+    // seconds closes the app; above the dashboard it only leaves the screen on top.
+    QVERIFY(!h.navigator.systemBack());
     QCOMPARE(h.notices.current().value("message").toString(), DashboardController::kExitHint);
-    h.clock.advance(1999);
-    QVERIFY(dashboard->backPressed());
+    h.navigator.push(QUrl("qrc:/Kawero/app/features/dashboard/pertanyaan/PertanyaanView.qml"), {});
+    h.clock.advance(500);
+    QVERIFY(!h.navigator.systemBack());
+    QCOMPARE(h.navigator.currentRoute(), QString("/dashboard"));
+    h.clock.advance(1499);
+    QVERIFY(h.navigator.systemBack());
+
+    AppHarness splash;
+    splash.navigator.toNamed("/splash");
+    QVERIFY(!splash.navigator.systemBack()); // nothing decides there: the app stays
+    QVERIFY(!splash.navigator.systemBack());
 
     AppHarness late;
     late.navigator.toNamed("/dashboard");

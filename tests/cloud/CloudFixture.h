@@ -105,7 +105,7 @@ struct CloudFixture {
     ManualClock clock{QDateTime(QDate(2026, 12, 17), QTime(8, 0))};
     ControllerRegistry registry;
     Notices notices{clock};
-    Dialogs dialogs;
+    Dialogs dialogs{nullptr};
     AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get()};
     std::unique_ptr<SheetsGateway> deadGateway;
     std::unique_ptr<SheetsGateway> otherGateway;

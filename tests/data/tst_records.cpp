@@ -47,6 +47,7 @@ private slots:
     void pertanyaanListRoundTrip();
     void gkAndFenomenaKeepKeyOrder();
     void updatingReadsEveryField();
+    void recordsFromRowsMatchRecordsFromMaps();
 };
 
 void RecordsTest::numberText_data()
@@ -98,6 +99,11 @@ void RecordsTest::parseDecimal_data()
     QTest::newRow("hex") << "0x10" << false << 0.0;
     QTest::newRow("inner blank") << "1 000" << false << 0.0;
     QTest::newRow("out of range") << "1e400" << false << 0.0;
+    // A cell pasted from elsewhere may carry Unicode spaces around the number.
+    QTest::newRow("no-break spaces") << "\u00a012.5\u00a0" << true << 12.5;
+    QTest::newRow("narrow and ideographic spaces") << "\u202f\u3000 7\u2009" << true << 7.0;
+    QTest::newRow("no-break space inside") << "1\u00a0000" << false << 0.0;
+    QTest::newRow("only a no-break space") << "\u00a0" << false << 0.0;
 }
 
 void RecordsTest::parseDecimal()
@@ -293,6 +299,38 @@ void RecordsTest::updatingReadsEveryField()
     QCOMPARE(u.sPemutakhiran, QString("Sudah"));
     QCOMPARE(u.rutaUpdate, QString("9"));
     QCOMPARE(u.tivaro, QString("Y"));
+}
+
+void RecordsTest::recordsFromRowsMatchRecordsFromMaps()
+{
+    // The same rows, read from a row table and from header-keyed maps, give the same records.
+    const Json petugas = Json::array({petugasRow(), petugasRow()});
+    QCOMPARE(Petugas::fromRows(RowTable::fromJsonList(petugas)), Petugas::fromJsonList(petugas));
+
+    const Json households = Json::parse(R"([
+        {"no":"1","kabkota":"7601","nks":"000123","ruta":"1","namaRuta":"Ani","kodePcl":"a","kodePml":"b",
+         "sMiskin":"Miskin","balita":"TRUE","internet":"true","lpg":"ya","namaArt":" Ani,Budi, Citra ","sls":"RT 1",
+         "totalKeluar":"900000","r203k":"3"},
+        {"no":"2","kabkota":"7601","nks":"","ruta":"","namaRuta":"","kodePcl":"","kodePml":"","sMiskin":"",
+         "balita":"","internet":"","lpg":"","namaArt":"","sls":"","totalKeluar":"","r203k":""}])");
+    const auto fromMaps = Sampel::fromJsonList(households);
+    const auto fromRows = Sampel::fromRows(std::make_shared<const RowTable>(RowTable::fromJsonList(households)));
+    QCOMPARE(fromRows.size(), size_t(2));
+    QVERIFY(fromRows[0] == fromMaps[0]);
+    QVERIFY(fromRows[1] == fromMaps[1]);
+    QVERIFY(fromRows[0].balita() && fromRows[0].internet() && !fromRows[0].lpg() && !fromRows[0].kb());
+    QCOMPARE(fromRows[0].namaArt(), QStringList({"Ani", "Budi", " Citra"}));
+    QVERIFY(!fromRows[0].desa()); // no such column: absent
+    QCOMPARE(fromRows[1].nks(), QString(""));
+    QCOMPARE(fromRows[1].row(), 1);
+    QCOMPARE(fromRows[1].table().value(1, "r203k"), std::optional<std::string_view>(""));
+
+    const Json blocks = Json::parse(R"([{"no":"3","kabkota":"7601","sPemutakhiran":"Sudah","tivaro":"Y"}])");
+    QCOMPARE(Updating::fromRows(RowTable::fromJsonList(blocks)), Updating::fromJsonList(blocks));
+    const Json lines = Json::parse(R"([{"kode":"7601","kabkota":"Lembah Hijau","gk2022":"512000"}])");
+    QCOMPARE(Gk::fromRows(RowTable::fromJsonList(lines)), Gk::fromJsonList(lines));
+    // A row without a progress column fails the whole list, as a map without the key does.
+    QVERIFY_THROWS_EXCEPTION(RecordError, Petugas::fromRows(RowTable::fromJsonList(Json::parse(R"([{"nama":"Andi"}])"))));
 }
 
 QTEST_APPLESS_MAIN(RecordsTest)

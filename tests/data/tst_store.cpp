@@ -186,9 +186,11 @@ void StoreTest::rowsAreKeptCompactAndReadWhenAsked()
     }
     {
         auto store = LocalStore::open(dir.path());
-        // The header once, then the texts of each row (trailing empty cells left out).
-        QVERIFY(store->bytes(keys::sampelTerpilih)->starts_with(R"({"header":["no","namaRuta","desa","sls","catatan"],"rows":[["0","Rumah \"tangga\" 0","Sukamaju\tLama","RT 001 [001] RW 002 [002]"],)"));
-        QVERIFY(*store->readRows(keys::sampelTerpilih) == households);
+        // The table and the store hold the same bytes: nothing is copied either way.
+        const auto rows = store->readRows(keys::sampelTerpilih);
+        QVERIFY(*rows == households);
+        QCOMPARE(rows->bytes().get(), store->bytes(keys::sampelTerpilih).get());
+        QVERIFY(*store->bytes(keys::sampelTerpilih) == *households.bytes());
     }
 
     // A damaged value reads as nothing, with a line in the log; the others stay.
@@ -226,8 +228,8 @@ void StoreTest::storeOfTheEarlierFormatReadsTheSame()
                 const auto rows = store->readRows(key);
                 QVERIFY2(rows, key.c_str());
                 QCOMPARE(rows->toJsonList().dump(), it.value().dump());
-                // Migrated in place to the compact form (an empty list stays an empty table).
-                QVERIFY2(store->bytes(key)->starts_with(R"({"header":)"), key.c_str());
+                // Migrated in place to the stored form of a table (an empty list too).
+                QVERIFY2(*store->bytes(key) == *rows->bytes() && store->bytes(key)->front() == '\0', key.c_str());
             } else {
                 QCOMPARE(store->read(key)->dump(), it.value().dump());
             }

@@ -47,7 +47,7 @@ JSON
 
 "$emulator" make-account --data "$work/workbook.json" --email "$email" --out "$work/key.json" \
   --spreadsheet "$spreadsheet" || exit 1
-"$emulator" serve --data "$work/workbook.json" --port 0 --port-file "$work/port" --quiet &
+"$emulator" serve --data "$work/workbook.json" --port 0 --port-file "$work/port" --quiet --quota &
 server=$!
 
 for _ in $(seq 1 200); do

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -164,14 +165,6 @@ private slots:
         for (int i = 0; i < 4; ++i)
             statuses << t.client.get(kSheet1).status;
         QCOMPARE(statuses, (QList<int>{200, 429, 429, 200}));
-        const Reply limited = [&] {
-            t.fixture.emulator.clearFaults();
-            rule.from = 1;
-            rule.to.reset();
-            t.fixture.emulator.addFault(rule);
-            return t.client.get(kSheet1);
-        }();
-        QCOMPARE_JSON(limited.json(), Json::parse(R"({"error": {"code": 429, "message": "Quota exceeded for quota metric 'Read requests' and limit 'Read requests per minute per user' of service 'sheets.googleapis.com' for consumer 'project_number:0'.", "status": "RESOURCE_EXHAUSTED"}})"));
     }
 
     void statusFaultTimesAndTokenShape()
@@ -232,6 +225,34 @@ private slots:
         QCOMPARE_JSON(t.fixture.rows(QStringLiteral("Sheet1"))[0][0], "changed");
     }
 
+    // The append is applied and saved to the workbook file, then the connection closes before
+    // a byte of the answer: the client cannot tell whether its row was written.
+    void commitThenDropFault()
+    {
+        TransportFixture t;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("workbook.json"));
+        t.fixture.emulator.setDataFile(file);
+        TestClient control = t.fixture.client();
+        QCOMPARE(control.send("POST", "/_emulator/faults", R"({"method":"POST","path":":append$","action":"commit-drop"})")
+                     .status,
+                 200);
+        QSignalSpy served(&t.fixture.emulator, &sheetsemu::Emulator::requestServed);
+        RawConnection connection(t.fixture.emulator.port());
+        const RawResponse response = connection.exchange(t.request(
+            "POST", "", kSheet1 + "!A1:append?valueInputOption=RAW&insertDataOption=INSERT_ROWS", R"({"values":[["kode-201"]]})"));
+        QVERIFY(response.head.isEmpty());
+        QCOMPARE(connection.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(t.fixture.emulator.stats().bytesSent, 0);
+        QVERIFY(served.first().first().toString().contains(QStringLiteral("-> 200, dropped unanswered (fault)")));
+
+        sheetsemu::Emulator reloaded;
+        QVERIFY(reloaded.loadFile(file));
+        const Json rows = reloaded.sheet(kSpreadsheet, QStringLiteral("Sheet1"))->rows;
+        QCOMPARE(rows.size(), std::size_t(201));
+        QCOMPARE_JSON(rows[200], Json{"kode-201"});
+    }
+
     void malformedJsonFault()
     {
         TransportFixture t;
@@ -259,13 +280,15 @@ private slots:
         QCOMPARE(t.client.get(kSheet1).status, 200);
         const Reply bad = control.send("POST", "/_emulator/faults", R"({"path":"/values/","action":"explode"})");
         QCOMPARE(bad.status, 400);
-        QCOMPARE_JSON(bad.json(), (Json{{"error", "action must be one of status, delay, drop, malformed, truncate"}}));
+        QCOMPARE_JSON(bad.json(),
+                      (Json{{"error", "action must be one of status, delay, drop, malformed, truncate, commit-drop"}}));
 
         const Reply stats = control.get("/_emulator/stats");
         QCOMPARE_JSON(stats.json()["requests"], (Json{{"GET /v4/spreadsheets/{spreadsheetId}/values/{range}", 3}}));
         QCOMPARE(control.send("POST", "/_emulator/stats/reset", QByteArray()).status, 200);
         QCOMPARE_JSON(control.get("/_emulator/stats").json(),
-                      Json::parse(R"({"totalRequests": 0, "requests": {}, "tokenExchanges": {}, "bytesReceived": 0, "bytesSent": 0})"));
+                      Json::parse(R"({"totalRequests": 0, "requests": {}, "tokenExchanges": {}, "bytesReceived": 0,
+                                                 "bytesSent": 0, "quotaRefusals": 0})"));
     }
 
     void counters()

@@ -1,4 +1,5 @@
-// Values writes (update, batchUpdate, append), input interpretation, grid limits and appendDimension.
+// Values writes (update, batchUpdate), input interpretation, formula results, grid limits and
+// appendDimension.
 
 #include "support/EmulatorFixture.h"
 #include "support/JsonCompare.h"
@@ -81,6 +82,14 @@ private slots:
         QTest::newRow("apostrophe before a formula") << Json("'=1+1") << Json("=1+1") << Json("'=1+1");
         QTest::newRow("doubled apostrophe") << Json("''x") << Json("'x") << Json("''x");
         QTest::newRow("formula") << Json("=1+1") << Json{{"formula", "=1+1"}} << Json("=1+1");
+        QTest::newRow("phone number with a plus") << Json("+62 812 3456") << Json{{"formula", "=+62 812 3456"}}
+                                                  << Json("+62 812 3456");
+        QTest::newRow("coordinate south of the equator") << Json("-5.14, 119.43") << Json{{"formula", "=-5.14, 119.43"}}
+                                                         << Json("-5.14, 119.43");
+        QTest::newRow("apostrophe before a sign") << Json("'-5.14, 119.43") << Json("-5.14, 119.43")
+                                                  << Json("'-5.14, 119.43");
+        QTest::newRow("signed number") << Json("+3") << Json(3) << Json("+3");
+        QTest::newRow("a sign alone") << Json("-") << Json("-") << Json("-");
         QTest::newRow("text") << Json("Kab. Bone") << Json("Kab. Bone") << Json("Kab. Bone");
         QTest::newRow("empty string empties the cell") << Json("") << Json(nullptr) << Json(nullptr);
         QTest::newRow("JSON number") << Json(7.25) << Json(7.25) << Json(7.25);
@@ -115,6 +124,21 @@ private slots:
         QTest::newRow("division by zero") << Json("=1/0") << Json("#DIV/0!") << Json("#DIV/0!") << Json("=1/0");
         QTest::newRow("functions are beyond the emulator") << Json("=SUM(A1:A2)") << Json("#NAME?") << Json("#NAME?")
                                                            << Json("=SUM(A1:A2)");
+        const Json importXml = R"(=IMPORTXML("https://bps.go.id/x", "//td[@class='garis']"))";
+        QTest::newRow("unknown function") << importXml << Json("#NAME?") << Json("#NAME?") << importXml;
+        QTest::newRow("formula that does not parse") << Json("=(1+2") << Json("#ERROR!") << Json("#ERROR!") << Json("=(1+2");
+        QTest::newRow("phone number with a plus") << Json("+62 812 3456") << Json("#ERROR!") << Json("#ERROR!")
+                                                  << Json("=+62 812 3456");
+        QTest::newRow("coordinate south of the equator") << Json("-5.14, 119.43") << Json("#ERROR!") << Json("#ERROR!")
+                                                         << Json("=-5.14, 119.43");
+        QTest::newRow("doubled sign") << Json("--") << Json("#ERROR!") << Json("#ERROR!") << Json("=--");
+        QTest::newRow("sign before a name") << Json("-desa") << Json("#NAME?") << Json("#NAME?") << Json("=-desa");
+        QTest::newRow("sign before arithmetic") << Json("-(1+2)*2") << Json(-6) << Json("-6") << Json("=-(1+2)*2");
+        QTest::newRow("apostrophe keeps the text") << Json("'-5.14, 119.43") << Json("-5.14, 119.43")
+                                                   << Json("-5.14, 119.43") << Json("-5.14, 119.43");
+        QTest::newRow("negative number") << Json("-5") << Json(-5) << Json("-5") << Json(-5);
+        QTest::newRow("number with a plus") << Json("+3") << Json(3) << Json("3") << Json(3);
+        QTest::newRow("power and percent") << Json("=-2^2+50%") << Json(4.5) << Json("4.5") << Json("=-2^2+50%");
         QTest::newRow("large number") << Json(1e20) << Json(1e20) << Json("1E+20") << Json(1e20);
         QTest::newRow("decimal number") << Json(1234567.891) << Json(1234567.891) << Json("1234567.891") << Json(1234567.891);
         QTest::newRow("boolean") << Json(true) << Json(true) << Json("TRUE") << Json(true);
@@ -260,58 +284,6 @@ private slots:
         QCOMPARE_JSON(w.error(reply), invalidArgument(
             "Invalid data[1]: Range ('Sheet1'!A1001) exceeds grid limits. Max rows: 1000, max columns: 26"));
         QCOMPARE_JSON(w.fixture.rows(kGaris), before);
-    }
-
-    void append_data()
-    {
-        QTest::addColumn<QByteArray>("query");
-        QTest::addColumn<Json>("response");
-        QTest::addColumn<int>("rowCount");
-        QTest::addColumn<Json>("rows");
-
-        const Json updates = {{"spreadsheetId", "SPREADSHEET_ID"}, {"updatedRange", "'garis kemiskinan'!A4:B4"},
-                              {"updatedRows", 1}, {"updatedColumns", 2}, {"updatedCells", 2}};
-        const Json response = {{"spreadsheetId", "SPREADSHEET_ID"}, {"tableRange", "'garis kemiskinan'!A1:B3"},
-                               {"updates", updates}};
-        QTest::newRow("insert rows: the rows below move down")
-            << QByteArray("valueInputOption=USER_ENTERED&insertDataOption=INSERT_ROWS") << response << 1001
-            << Json::parse(R"([["key","val"],["k1",1],["k2",2],["key9",9],[],["k5","old-b","old-c","old-d","old-e"]])");
-        QTest::newRow("overwrite: the grid stays") << QByteArray("valueInputOption=USER_ENTERED") << response << 1000
-            << Json::parse(R"([["key","val"],["k1",1],["k2",2],["key9",9],["k5","old-b","old-c","old-d","old-e"]])");
-    }
-
-    void append()
-    {
-        QFETCH(QByteArray, query);
-        QFETCH(Json, response);
-        QFETCH(int, rowCount);
-        QFETCH(Json, rows);
-        WriteFixture w;
-        const Reply reply = w.client.send("POST", kSpreadsheetPath + "/values/%27garis%20kemiskinan%27%21A1:append?" + query,
-                                          R"({"values":[["key9","9"]]})");
-        QCOMPARE(reply.status, 200);
-        QCOMPARE_JSON(reply.json(), response);
-        QCOMPARE(w.fixture.emulator.sheet(kSpreadsheet, kGaris)->rowCount, rowCount);
-        QCOMPARE_JSON(w.fixture.rows(kGaris), rows);
-    }
-
-    void appendToEmptyAndFullSheets()
-    {
-        WriteFixture w;
-        const Reply first = w.client.send("POST", kSpreadsheetPath + "/values/Sheet1!B2:append?valueInputOption=RAW",
-                                          R"({"values":[["a"]]})");
-        QCOMPARE(first.status, 200);
-        QVERIFY(!first.json().contains("tableRange"));
-        QCOMPARE_JSON(first.json()["updates"]["updatedRange"], "Sheet1!B2");
-
-        w.fixture.setSheet(QStringLiteral("full"), Json::parse(R"([["h"], ["1"]])"), 2, 1);
-        const Reply grown = w.client.send("POST", kSpreadsheetPath + "/values/full:append?valueInputOption=RAW",
-                                          R"({"values":[["2", "x"], ["3"]]})");
-        QCOMPARE(grown.status, 200);
-        QCOMPARE_JSON(grown.json()["updates"]["updatedRange"], "full!A3:B4");
-        const auto full = w.fixture.emulator.sheet(kSpreadsheet, QStringLiteral("full"));
-        QCOMPARE(full->rowCount, 4);
-        QCOMPARE(full->columnCount, 2);
     }
 };
 

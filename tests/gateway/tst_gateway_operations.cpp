@@ -37,6 +37,9 @@ private slots:
     void findWorksheetMatchesTheTitleExactly();
     void writeExistingKeyInTwoRequests();
     void writeNewKeyBelowTheLastRowGrowingTheGrid();
+    void newKeysWrittenAtOnceLandOnTwoRows();
+    void aRowWithoutKeyIsNeverWrittenOver();
+    void anAppendWhoseAnswerWasLostIsNotRepeated();
     void writeRefusals();
     void writtenValuesReadBackAsWritten();
     void worksheetListIsKeptUntilATitleIsMissing();
@@ -163,6 +166,76 @@ void GatewayOperationsTest::writeNewKeyBelowTheLastRowGrowingTheGrid()
     // A second write of the same new key finds its row instead of appending again.
     QVERIFY(run(sheet->writeRowByKey("001", Json{{"status", "jawab"}})));
     QCOMPARE(run(book.findWorksheet("kode")->readRows())->rowCount(), 4);
+}
+
+void GatewayOperationsTest::newKeysWrittenAtOnceLandOnTwoRows()
+{
+    GatewayFixture f;
+    f.sheet("sampel", Json::parse(R"([["no","nama","sPencacahan"],["1","Ani","Belum"]])"));
+    // Two phones (two clients, two accounts) look the sheet up at the same moment, then write.
+    SheetsGateway other(f.settings(), f.clock, GatewayFixture::quickOptions());
+    const Spreadsheet mine = run(f.gateway->openSpreadsheet(f.b.document));
+    const Spreadsheet theirs = run(other.openSpreadsheet(f.c.document));
+    f.emulator.resetStats();
+    auto first = mine.findWorksheet("sampel")->writeRowByKey("21", Json{{"nama", "Budi"}, {"sPencacahan", "Sudah"}});
+    auto second = theirs.findWorksheet("sampel")->writeRowByKey("22", Json{{"nama", "Citra"}, {"sPencacahan", "Sudah"}});
+    QVERIFY(run(std::move(first)));
+    QVERIFY(run(std::move(second)));
+    QCOMPARE(f.emulator.stats().totalRequests, qint64(4)); // a lookup and an append each
+
+    // Each got a row of its own, in whichever order the service took them.
+    Json cells = f.cells("sampel");
+    QCOMPARE(cells.size(), size_t(4));
+    if (cells[2][0] == 22)
+        std::swap(cells[2], cells[3]);
+    QCOMPARE(text(cells), text(Json::parse(R"([["no","nama","sPencacahan"],["1","Ani","Belum"],
+        [21,"Budi","Sudah"],[22,"Citra","Sudah"]])")));
+}
+
+void GatewayOperationsTest::aRowWithoutKeyIsNeverWrittenOver()
+{
+    GatewayFixture f;
+    // Someone typed a note below the last household, leaving column A empty.
+    f.sheet("sampel", Json::parse(R"([["no","nama","catatan"],["1","Ani",""],[null,null,"cek ulang blok 3"]])"));
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.c.document));
+    QVERIFY(run(book.findWorksheet("sampel")->writeRowByKey("2", Json{{"nama", "Budi"}})));
+    QCOMPARE(text(f.cells("sampel")), text(Json::parse(R"([["no","nama","catatan"],["1","Ani"],
+        [null,null,"cek ulang blok 3"],[2,"Budi"]])")));
+}
+
+void GatewayOperationsTest::anAppendWhoseAnswerWasLostIsNotRepeated()
+{
+    GatewayFixture f;
+    f.sheet("sampel", Json::parse(R"([["no","nama"],["1","Ani"]])"));
+    const Spreadsheet book = run(f.gateway->openSpreadsheet(f.c.document));
+    const auto sheet = book.findWorksheet("sampel");
+    QVERIFY(run(sheet->writeRowByKey("1", Json{{"nama", "Ani"}}))); // the connection is in use before
+
+    // The service carries the append out, then the connection breaks before its answer.
+    sheetsemu::FaultRule lost;
+    lost.method = "POST";
+    lost.path = ":append$";
+    lost.action = sheetsemu::FaultRule::Action::CommitThenDrop;
+    lost.times = 1;
+    f.emulator.addFault(lost);
+    f.emulator.resetStats();
+    QVERIFY(run(sheet->writeRowByKey("2", Json{{"nama", "Budi"}})));
+    QCOMPARE(text(f.cells("sampel")), text(Json::parse(R"([["no","nama"],["1","Ani"],[2,"Budi"]])")));
+    // A lookup, the lost append, and the lookup that finds the key: no second append.
+    const auto requests = f.emulator.stats().requests;
+    QCOMPARE(requests.at("POST /v4/spreadsheets/{spreadsheetId}/values/{range}:append"), qint64(1));
+    QCOMPARE(f.emulator.stats().totalRequests, qint64(3));
+
+    // An append that never reached the service (refused for its quota) is simply sent again.
+    sheetsemu::FaultRule refused;
+    refused.method = "POST";
+    refused.path = ":append$";
+    refused.status = 429;
+    refused.times = 1;
+    f.emulator.clearFaults();
+    f.emulator.addFault(refused);
+    QVERIFY(run(sheet->writeRowByKey("3", Json{{"nama", "Citra"}})));
+    QCOMPARE(text(f.cells("sampel")), text(Json::parse(R"([["no","nama"],["1","Ani"],[2,"Budi"],[3,"Citra"]])")));
 }
 
 void GatewayOperationsTest::writeRefusals()

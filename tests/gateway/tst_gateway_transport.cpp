@@ -1,7 +1,7 @@
 // Tokens, request forms, faults, timeouts and compression, against the emulator.
 #include "GatewayFixture.h"
 
-#include "app/core/DevLog.h"
+#include "data/sheets/SingleUseConnection.h"
 
 #include <QTest>
 
@@ -38,6 +38,8 @@ private slots:
     void deadNetworkEndsInATimeout();
     void answersAreCompressedOnTheWire();
     void credentialsStayOffPlainRemoteHttp();
+    void answerReaderTakesEveryFraming_data();
+    void answerReaderTakesEveryFraming();
 };
 
 void GatewayTransportTest::requestsTakeTheServiceForms()
@@ -284,6 +286,58 @@ void GatewayTransportTest::credentialsStayOffPlainRemoteHttp()
     for (const QString &text : QStringList{error, log.lines().join('\n')}) {
         QVERIFY(!text.contains("PRIVATE KEY"));
         QVERIFY(!text.contains("assertion"));
+    }
+}
+
+void GatewayTransportTest::answerReaderTakesEveryFraming_data()
+{
+    // The bytes of a connection, cut where "|" stands, as they may arrive.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("closes");     // the connection closes after the bytes
+    QTest::addColumn<QString>("outcome"); // "complete", "incomplete" or "refused"
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("length") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n{\"a\"}") << false
+                            << "complete" << 200 << QByteArray("{\"a\"}");
+    QTest::newRow("length, cut anywhere")
+        << QByteArray("HTT|P/1.1 200 OK\r|\nContent-Len|gth: 5\r\n\r|\n{\"|a\"}") << false << "complete" << 200
+        << QByteArray("{\"a\"}");
+    QTest::newRow("length, body cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\n{\"a\"}") << true
+                                            << "incomplete" << 200 << QByteArray();
+    QTest::newRow("chunked") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n{\"a|\r\n2;x=1\r\n\"}\r\n0\r\n|\r\n")
+                             << false << "complete" << 200 << QByteArray("{\"a\"}");
+    QTest::newRow("chunked, no last chunk") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n{\"a\r\n")
+                                            << true << "incomplete" << 200 << QByteArray();
+    QTest::newRow("chunk size not hex") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
+                                        << false << "refused" << 0 << QByteArray();
+    QTest::newRow("until closed") << QByteArray("HTTP/1.1 429 Too Many Requests\r\n\r\n{\"error\":{}}") << true
+                                  << "complete" << 429 << QByteArray("{\"error\":{}}");
+    QTest::newRow("interim answer first") << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 204 No Content\r\n\r\n")
+                                          << false << "complete" << 204 << QByteArray();
+    QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH_9.2\r\n\r\n") << false << "refused" << 0 << QByteArray();
+    QTest::newRow("length too large") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n")
+                                      << false << "refused" << 0 << QByteArray();
+    QTest::newRow("more than announced") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n12") << false
+                                         << "refused" << 0 << QByteArray();
+}
+
+void GatewayTransportTest::answerReaderTakesEveryFraming()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, closes);
+    QFETCH(QString, outcome);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    HttpAnswerReader reader;
+    bool readable = true;
+    for (const QByteArray &piece : bytes.split('|'))
+        readable = readable && reader.feed(piece);
+    if (closes)
+        reader.closed();
+    QCOMPARE(readable ? (reader.complete() ? QString("complete") : QString("incomplete")) : QString("refused"), outcome);
+    if (outcome == "complete") {
+        QCOMPARE(reader.status(), status);
+        QCOMPARE(reader.body(), body);
     }
 }
 

@@ -1,23 +1,84 @@
-// Runs the QML test cases of tests/qml against the app's real QML module and services, offscreen.
+// Runs the QML test cases of tests/qml against the app's real QML module and services, offscreen,
+// with the spreadsheet emulator behind the app's gateway.
 #include "app/config/Application.h"
-#include "app/features/dashboard/cloud/CloudController.h"
+#include "data/records/RowTable.h"
+#include "gateway/GatewayFixture.h"
 #include "support/AppHarness.h"
 
+#include <QJsonDocument>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
 Q_IMPORT_QML_PLUGIN(KaweroPlugin)
 
-// What a QML test case needs beyond the app's own singletons: moving the clock.
+using kawero::Json;
+
+namespace {
+
+Json toJson(const QVariant &value)
+{
+    return Json::parse(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact).toStdString());
+}
+
+QVariant toVariant(const Json &value)
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(Json{{"v", value}}.dump())).toVariant().toMap().value("v");
+}
+
+} // namespace
+
+// The app's services and the emulator of one QML test file.
+struct Services {
+    kawero::test::GatewayFixture service;
+    kawero::test::AppHarness app{service.settings()};
+
+    Services()
+    {
+        service.emulator.setClock([this] { return app.clock.now().toSecsSinceEpoch(); });
+    }
+};
+
+// What a QML test case needs beyond the app's own singletons: moving the clock, the emulator's
+// worksheets and faults, and the store.
 class TestControls : public QObject {
     Q_OBJECT
 public:
-    explicit TestControls(kawero::test::AppHarness *&harness)
-        : harness_(harness)
+    explicit TestControls(Services *&services)
+        : services_(services)
     {
     }
-    Q_INVOKABLE void advance(int ms) { harness_->clock.advance(ms); }
+    Q_INVOKABLE void advance(int ms) { services_->app.clock.advance(ms); }
+
+    // A worksheet of the emulator, as rows of cells; the first row is the header.
+    Q_INVOKABLE void setSheet(const QString &title, const QVariantList &rows)
+    {
+        services_->service.sheet(title, toJson(rows));
+    }
+    Q_INVOKABLE QVariantList sheet(const QString &title) const
+    {
+        return toVariant(services_->service.cells(title)).toList();
+    }
+    // The service refuses requests of this method whose path matches, until clearFaults().
+    Q_INVOKABLE void refuse(const QString &method, const QString &path)
+    {
+        sheetsemu::FaultRule rule;
+        rule.method = method.toLatin1();
+        rule.path = path;
+        rule.status = 403;
+        services_->service.emulator.addFault(rule);
+    }
+    Q_INVOKABLE void clearFaults() { services_->service.emulator.clearFaults(); }
+
+    // Rows under a store key, given as header-keyed maps; an empty list removes the key.
+    Q_INVOKABLE void storeRows(const QString &key, const QVariantList &rows)
+    {
+        if (rows.isEmpty())
+            services_->app.store->remove(key.toStdString());
+        else
+            services_->app.store->writeRows(key.toStdString(), kawero::RowTable::fromJsonList(toJson(rows)));
+    }
+
     // The officer chosen on the device, as the home header would choose him.
     Q_INVOKABLE void chooseOfficer(const QString &nama, const QString &status)
     {
@@ -26,11 +87,11 @@ public:
         officer.status = status;
         officer.kodePetugas = QStringLiteral("P1");
         officer.kodekabkota = QStringLiteral("7601");
-        harness_->qmlRegistry.cloud()->pilihPetugas(officer);
+        services_->app.qmlRegistry.cloud()->pilihPetugas(officer);
     }
 
 private:
-    kawero::test::AppHarness *&harness_;
+    Services *&services_;
 };
 
 class Setup : public QObject {
@@ -41,22 +102,22 @@ public slots:
     // Each test file gets a fresh engine, and with it fresh app services.
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        delete harness_;
-        harness_ = new kawero::test::AppHarness;
-        kawero::Application::publish(harness_->context, harness_->qmlRegistry);
+        delete services_;
+        services_ = new Services;
+        kawero::Application::publish(services_->app.context, services_->app.qmlRegistry);
         engine->addImportPath(QStringLiteral("qrc:/"));
         qmlRegisterSingletonInstance("KaweroTest", 1, 0, "TestControls", &controls_);
     }
 
     void cleanupTestCase()
     {
-        delete harness_;
-        harness_ = nullptr;
+        delete services_;
+        services_ = nullptr;
     }
 
 private:
-    kawero::test::AppHarness *harness_ = nullptr;
-    TestControls controls_{harness_};
+    Services *services_ = nullptr;
+    TestControls controls_{services_};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(kawero_qml, Setup)

@@ -24,7 +24,13 @@ Item {
             verify(busy.visible)
             compare(logo.status, Image.Ready)
             compare(logo.source.toString(), "qrc:/assets/images/raster/logo.png")
-            verify(logo.mapToItem(screen, 0, 0).y < busy.mapToItem(screen, 0, 0).y)
+            // The three flexible spaces weigh 2:1:1 and fill the whole height.
+            const logoTop = logo.mapToItem(screen, 0, 0).y
+            const between = busy.mapToItem(screen, 0, 0).y - (logoTop + logo.height)
+            const below = screen.height - (busy.mapToItem(screen, 0, 0).y + busy.parent.height)
+            verify(between > 0)
+            fuzzyCompare(logoTop, 2 * between, 1)
+            fuzzyCompare(below, between, 1)
 
             TestControls.advance(2999)
             verify(busy.visible)

@@ -18,20 +18,25 @@
 namespace kawero::test {
 
 // The app's services as the composition root makes them, with a hand-moved clock and a store in
-// a fresh temporary folder.
+// a fresh temporary folder. The gateway uses the settings given (none: every spreadsheet operation
+// fails as in an app without settings) and waits briefly, so that failures end quickly.
 struct AppHarness {
     QTemporaryDir dir;
     std::unique_ptr<LocalStore> store = LocalStore::open(dir.path());
     ManualClock clock{QDateTime(QDate(2026, 12, 17), QTime(10, 0))};
+    SheetsGateway sheets;
     ControllerRegistry registry;
     Notices notices{clock};
-    Dialogs dialogs;
-    SheetsGateway sheets{Settings{}, clock}; // not configured: every spreadsheet operation fails
+    Dialogs dialogs{nullptr};
     AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &sheets};
     Navigator navigator{context, AppPages::routes()};
-    Registry qmlRegistry{registry};
+    Registry qmlRegistry{context};
 
-    AppHarness() { context.navigator = &navigator; }
+    explicit AppHarness(Settings settings = {})
+        : sheets(std::move(settings), clock, TransportOptions{1500, 3, 5, 20})
+    {
+        context.navigator = &navigator;
+    }
 };
 
 } // namespace kawero::test

@@ -1,5 +1,7 @@
 #include "app/config/AppPages.h"
 
+#include "app/core/AppContext.h"
+#include "app/core/ControllerRegistry.h"
 #include "app/features/dashboard/cloud/CloudController.h"
 #include "app/features/dashboard/home/HomeController.h"
 #include "app/features/dashboard/index/DashboardController.h"
@@ -20,7 +22,8 @@ const std::vector<Route> &AppPages::routes()
         {QStringLiteral("/dashboard"),
          screen("app/features/dashboard/index/DashboardScreen.qml"),
          {},
-         {&DashboardBinding::dependencies, &HomeBinding::dependencies, &CloudBinding::dependencies}},
+         {&DashboardBinding::dependencies, &HomeBinding::dependencies, &CloudBinding::dependencies},
+         [](AppContext &context) { return context.registry->find<DashboardController>()->backPressed(); }},
         {QStringLiteral("/pertanyaan"),
          screen("app/features/dashboard/pertanyaan/PertanyaanView.qml"),
          {{QStringLiteral("row"), QVariantMap()}}, // a new, empty household row

@@ -27,6 +27,9 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor noticeWarning READ noticeWarning CONSTANT)
     Q_PROPERTY(QColor noticeNeutral READ noticeNeutral CONSTANT)
     Q_PROPERTY(QColor badge READ badge CONSTANT)
+    Q_PROPERTY(QColor brightGreen READ brightGreen CONSTANT)
+    Q_PROPERTY(QColor alertRed READ alertRed CONSTANT)
+    Q_PROPERTY(QColor turquoise READ turquoise CONSTANT)
 public:
     static AppTheme &basic();
     static AppTheme *create(QQmlEngine *, QJSEngine *);
@@ -45,6 +48,9 @@ public:
     QColor noticeWarning() const { return QColor(0xFB, 0x8C, 0x00); }
     QColor noticeNeutral() const { return QColor(0x9E, 0x9E, 0x9E); }
     QColor badge() const { return QColor(0xF4, 0x43, 0x36); } // count marks on buttons
+    QColor brightGreen() const { return QColor(0x69, 0xF0, 0xAE); } // KBLI codes
+    QColor alertRed() const { return QColor(0xE5, 0x39, 0x35); }    // questions, cancel buttons
+    QColor turquoise() const { return QColor(0x40, 0xE0, 0xD0); }   // the question button
 
     // Black or white, whichever reads better on background.
     Q_INVOKABLE QColor textOn(const QColor &background) const;

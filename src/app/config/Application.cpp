@@ -53,14 +53,14 @@ Application::Application(Options options)
         s.clock = std::make_unique<ManualClock>();
     s.registry = std::make_unique<ControllerRegistry>();
     s.notices = std::make_unique<Notices>(*s.clock);
-    s.dialogs = std::make_unique<Dialogs>();
+    s.dialogs = std::make_unique<Dialogs>(nullptr);
     s.sheets = std::make_unique<SheetsGateway>(Settings::load(options_.settingsFile), s.networkClock);
     context_ = AppContext{s.store.get(),   s.clock.get(),   s.registry.get(),
                           nullptr,         s.notices.get(), s.dialogs.get(),
                           s.sheets.get()};
     s.navigator = std::make_unique<Navigator>(context_, AppPages::routes());
     context_.navigator = s.navigator.get();
-    s.qmlRegistry = std::make_unique<Registry>(*s.registry);
+    s.qmlRegistry = std::make_unique<Registry>(context_);
 }
 
 Application::~Application()

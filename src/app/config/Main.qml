@@ -22,12 +22,9 @@ ApplicationWindow {
         anchors.fill: parent
         focus: true
 
-        // The system back action: leave a pushed screen, or let the dashboard decide.
         function handleBack(event) {
             event.accepted = true
-            if (Navigator.back())
-                return
-            if (Navigator.currentRoute === "/dashboard" && Registry.dashboard().backPressed())
+            if (Navigator.systemBack())
                 Qt.quit()
         }
         Keys.onBackPressed: (event) => handleBack(event)

@@ -1,12 +1,14 @@
 #include "app/config/Registry.h"
 
+#include "app/core/AppContext.h"
 #include "app/core/ControllerRegistry.h"
 
 namespace kawero {
 
-Registry::Registry(ControllerRegistry &registry, QObject *parent)
+Registry::Registry(AppContext &context, QObject *parent)
     : QObject(parent)
-    , registry_(registry)
+    , context_(context)
+    , registry_(*context.registry)
 {
 }
 
@@ -33,6 +35,11 @@ CloudController *Registry::cloud()
 PertanyaanController *Registry::pertanyaan()
 {
     return registry_.find<PertanyaanController>();
+}
+
+KodeController *Registry::kode(QObject *page)
+{
+    return KodeController::forPage(context_, page);
 }
 
 } // namespace kawero

@@ -4,6 +4,7 @@
 #include "app/features/dashboard/cloud/CloudController.h"
 #include "app/features/dashboard/home/HomeController.h"
 #include "app/features/dashboard/index/DashboardController.h"
+#include "app/features/dashboard/kode/KodeController.h"
 #include "app/features/dashboard/pertanyaan/PertanyaanController.h"
 #include "app/features/splash/SplashController.h"
 
@@ -12,6 +13,7 @@
 
 namespace kawero {
 
+struct AppContext;
 class ControllerRegistry;
 
 // What screens see of the controller registry: one typed lookup per controller. A lookup creates
@@ -22,15 +24,18 @@ class Registry : public QObject {
     QML_SINGLETON
     KAWERO_PUBLISHED_SINGLETON(Registry)
 public:
-    explicit Registry(ControllerRegistry &registry, QObject *parent = nullptr);
+    explicit Registry(AppContext &context, QObject *parent = nullptr);
 
     Q_INVOKABLE kawero::SplashController *splash();
     Q_INVOKABLE kawero::DashboardController *dashboard();
     Q_INVOKABLE kawero::HomeController *home();
     Q_INVOKABLE kawero::CloudController *cloud();
     Q_INVOKABLE kawero::PertanyaanController *pertanyaan();
+    // The code page makes its own controller: it lives as long as page.
+    Q_INVOKABLE kawero::KodeController *kode(QObject *page);
 
 private:
+    AppContext &context_;
     ControllerRegistry &registry_;
 };
 

@@ -4,8 +4,12 @@
 #include "app/core/ControllerRegistry.h"
 #include "app/core/DevLog.h"
 #include "app/core/Dialogs.h"
+#include "app/core/Notices.h"
 #include "app/features/dashboard/cloud/CloudController.h"
 #include "app/features/dashboard/index/DashboardController.h"
+#include "app/features/dashboard/kode/KodeController.h"
+#include "data/store/LocalStore.h"
+#include "data/store/StoreKeys.h"
 #include "platform/Clock.h"
 
 #include <QCoro/QCoroTimer>
@@ -15,6 +19,7 @@
 #include <QQuickWindow>
 
 #include <chrono>
+#include <functional>
 
 namespace kawero {
 
@@ -39,6 +44,24 @@ QQuickWindow *Tour::window() const
 {
     const auto roots = engine_.rootObjects();
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+}
+
+QQuickItem *Tour::item(const char *objectName)
+{
+    // Items a Loader or a popup made are found through the item tree, not the object tree.
+    const std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *at) -> QQuickItem * {
+        if (at->objectName() == QLatin1String(objectName))
+            return at;
+        for (QQuickItem *child : at->childItems())
+            if (QQuickItem *found = find(child))
+                return found;
+        return nullptr;
+    };
+    QQuickWindow *w = window();
+    QQuickItem *found = w ? find(w->contentItem()) : nullptr;
+    if (!found)
+        fail(QStringLiteral("no item ") + QLatin1String(objectName));
+    return found;
 }
 
 void Tour::fail(const QString &why)
@@ -97,6 +120,10 @@ QCoro::Task<> Tour::visitSampel()
 QCoro::Task<> Tour::run()
 {
     auto &clock = static_cast<ManualClock &>(*context_.clock);
+    // The code page shows first as it does before its list was ever read; the tour puts its own
+    // codes in the store later, and the codes stored before it are put back at its end.
+    const LocalStore::Bytes storedKode = context_.store->bytes(keys::kode);
+    context_.store->remove(keys::kode);
     co_await settle();
     shot(QStringLiteral("splash"), QStringLiteral("splashScreen"));
 
@@ -120,8 +147,88 @@ QCoro::Task<> Tour::run()
     co_await settle();
     shot(QStringLiteral("dashboard-back-hint"), QStringLiteral("dashboardScreen"));
 
+    co_await visitKode();
+
+    if (storedKode)
+        context_.store->writeBytes(keys::kode, *storedKode);
+    else
+        context_.store->remove(keys::kode);
+    context_.store->flush();
+
     devlog::write(QStringLiteral("tour: %1 pictures in %2, %3 problems").arg(next_ - 1).arg(out_.path()).arg(failures_));
     QGuiApplication::exit(failures_ == 0 ? 0 : 2);
+}
+
+QCoro::Task<> Tour::visitKode()
+{
+    static_cast<ManualClock &>(*context_.clock).advance(Notices::kLifetimeMs); // the back hint goes
+
+    // A few codes as the worksheet holds them: codes with and without an example, a code without
+    // a KBLI code, an answered and an open question.
+    context_.store->writeRows(keys::kode, RowTable::fromJsonList(Json::parse(R"([
+        {"no":"1","pekerjaan":"Operator mesin jahit di konveksi","kbli":"14111","kbji":"8153",
+         "contoh":"Menjahit kemeja dan celana di pabrik konveksi, dibayar per potong",
+         "catatan":"Menjahit di rumah atas pesanan orang tetap masuk kode ini","pertanyaan":"","tanggapan":"",
+         "status":"","user":""},
+        {"no":"2","pekerjaan":"Petani padi sawah","kbli":"01121","kbji":"6111","contoh":"","catatan":"",
+         "pertanyaan":"","tanggapan":"","status":"","user":""},
+        {"no":"3","pekerjaan":"Penjual pulsa keliling","kbli":"","kbji":"5244",
+         "contoh":"Menjual pulsa dan paket data dari rumah ke rumah","catatan":"","pertanyaan":"",
+         "tanggapan":"","status":"","user":""},
+        {"no":"5f0c2a6e-9b1d-4c3e-8a7f-2d4b6c8e0a13","pekerjaan":"","kbli":"","kbji":"","contoh":"",
+         "catatan":"","pertanyaan":"Responden menjaga kios pulsa milik saudaranya tanpa digaji, kode KBJI apa?",
+         "tanggapan":"Pekerja keluarga: pakai KBJI 5223 dan KBLI 47413 seperti usaha saudaranya",
+         "status":"tanya","user":"Andi Wijaya"},
+        {"no":"a7d3e1f9-4c2b-4e8a-9f6d-1b3c5e7a9d20","pekerjaan":"","kbli":"","kbji":"","contoh":"",
+         "catatan":"","pertanyaan":"Penambang pasir sungai dengan alat sederhana, KBLI berapa?","tanggapan":"",
+         "status":"tanya","user":"Sitti Rahma"},
+        {"no":"6","pekerjaan":"Nelayan pemilik perahu penangkap","kbli":"03111","kbji":"6222",
+         "contoh":"Melaut setiap malam menangkap ikan cakalang","catatan":"Bedakan nelayan laut dan nelayan perairan umum",
+         "pertanyaan":"","tanggapan":"","status":"","user":""}
+    ])")));
+
+    // The page is made anew, so its new controller starts from these rows.
+    auto *dashboard = context_.registry->find<DashboardController>();
+    dashboard->changePage(2);
+    co_await settle(900);
+    shot(QStringLiteral("kode"), QStringLiteral("dashboardScreen"));
+
+    QQuickItem *search = item("kodeSearchField");
+    QQuickItem *screen = item("kodeScreen");
+    if (!search || !screen)
+        co_return;
+    QMetaObject::invokeMethod(search, "toggle");
+    co_await settle(700);
+    context_.registry->find<KodeController>()->setSearchText(QStringLiteral("pulsa"));
+    co_await settle();
+    shot(QStringLiteral("kode-search"), QStringLiteral("dashboardScreen"));
+    QMetaObject::invokeMethod(search, "toggle");
+    co_await settle(700);
+
+    QMetaObject::invokeMethod(screen, "openDetail", Q_ARG(QVariant, 0));
+    co_await settle();
+    shot(QStringLiteral("kode-detail"), QStringLiteral("dashboardScreen"));
+    context_.dialogs->closeAll();
+    QMetaObject::invokeMethod(screen, "openDetail", Q_ARG(QVariant, 3));
+    co_await settle();
+    shot(QStringLiteral("kode-detail-tanya"), QStringLiteral("dashboardScreen"));
+    context_.dialogs->closeAll();
+
+    QMetaObject::invokeMethod(screen, "openQuestionForm");
+    co_await settle();
+    shot(QStringLiteral("kode-tanya"), QStringLiteral("dashboardScreen"));
+    // Without a spreadsheet the question cannot be sent: the form keeps the text and says so.
+    auto *draft = screen->property("teksPertanyaan").value<EditableText *>();
+    QQuickItem *kirim = item("dialogButton0");
+    if (!draft || !kirim)
+        co_return;
+    draft->setText(QStringLiteral("Tukang servis HP di rumah, kode KBLI apa?"));
+    QMetaObject::invokeMethod(kirim, "clicked");
+    co_await settle(600);
+    shot(QStringLiteral("kode-tanya-gagal"), QStringLiteral("dashboardScreen"));
+    context_.dialogs->closeAll();
+    draft->clear();
+    co_await settle();
 }
 
 } // namespace kawero

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QQmlApplicationEngine;
+class QQuickItem;
 class QQuickWindow;
 
 namespace kawero {
@@ -23,6 +24,7 @@ public:
 
 private:
     QCoro::Task<> run();
+    QCoro::Task<> visitKode();
     // The sample tab of an enumerator of the province, and its "Update Kuesioner" dialog.
     QCoro::Task<> visitSampel();
     QCoro::Task<> settle(int ms = 400);
@@ -30,6 +32,8 @@ private:
     void shot(const QString &name, const QString &expectedScreen);
     void fail(const QString &why);
     QQuickWindow *window() const;
+    // The item of that name in the window (failing the tour when there is none).
+    QQuickItem *item(const char *objectName);
 
     QQmlApplicationEngine &engine_;
     AppContext &context_;

@@ -7,6 +7,7 @@ import Kawero
 Dialog {
     id: dialog
     objectName: "appDialog"
+    property int dialogId: 0
     property var spec: ({})
 
     parent: Overlay.overlay
@@ -16,10 +17,22 @@ Dialog {
     title: spec.title || ""
     closePolicy: spec.dismissible === false ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
 
-    // A plain card: the style's elevation layer does not draw with the software renderer.
     background: Rectangle {
+        radius: 12
         color: MyApp.theme.canvas
-        radius: 8
+    }
+
+    // The title may come from the spreadsheet: shown as plain text, never read as markup.
+    header: Label {
+        objectName: "dialogTitle"
+        text: dialog.title
+        visible: text.length > 0
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        padding: 24
+        bottomPadding: 0
+        font.bold: true
+        font.pixelSize: 16
     }
 
     // The content component gives its own size (implicitWidth/implicitHeight).
@@ -39,27 +52,29 @@ Dialog {
         Repeater {
             model: dialog.spec.buttons || []
             delegate: Button {
+                id: button
                 required property var modelData
                 required property int index
                 objectName: "dialogButton" + index
                 text: modelData.text
+                enabled: modelData.enabled ? modelData.enabled() : true
                 Layout.minimumWidth: 120
                 Layout.minimumHeight: 50
                 Layout.bottomMargin: 12
                 Layout.rightMargin: index === (dialog.spec.buttons.length - 1) ? 16 : 0
                 font.bold: true
-                // Drawn here: the style's raised button does not draw with the software renderer.
-                background: Rectangle {
-                    radius: 4
-                    color: modelData.color || MyApp.theme.darkTeal
-                    opacity: parent.down ? 0.8 : 1
-                }
+                // Drawn here rather than by the style, so that the colour given is the colour shown.
                 contentItem: Label {
-                    text: modelData.text
-                    font: parent.font
-                    color: modelData.textColor || "white"
+                    text: button.text
+                    font: button.font
+                    color: button.modelData.textColor || "white"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: 6
+                    color: button.modelData.color || MyApp.theme.darkTeal
+                    opacity: button.enabled ? (button.down ? 0.8 : 1) : 0.4
                 }
                 onClicked: {
                     if (modelData.action)

@@ -2,6 +2,8 @@
 
 #include <QJSEngine>
 
+#include <utility>
+
 namespace kawero {
 
 ControllerRegistry::~ControllerRegistry()
@@ -30,6 +32,16 @@ Controller *ControllerRegistry::putImpl(const QMetaObject *type, std::unique_ptr
         close(it->second);
     Entry &entry = entries_[type] = Entry{nullptr, nullptr, permanent, false, owner_};
     return start(entry, std::move(instance));
+}
+
+Controller *ControllerRegistry::putForPage(const QMetaObject *type, QObject *page, std::unique_ptr<Controller> instance)
+{
+    const QString owner = QStringLiteral("page-%1").arg(nextPage_++);
+    const QString previous = std::exchange(owner_, owner);
+    Controller *controller = putImpl(type, std::move(instance), false);
+    owner_ = previous;
+    connect(page, &QObject::destroyed, this, [this, owner] { removeOwner(owner); });
+    return controller;
 }
 
 Controller *ControllerRegistry::findImpl(const QMetaObject *type)

@@ -20,6 +20,8 @@ namespace kawero {
 //    unstarted. It only takes the place of a registration marked for removal.
 //  - Each registration belongs to an owner (a route, or a page that made its own controller);
 //    removeOwner closes and drops the owner's registrations, except permanent ones.
+//  - findOrPutFor lets a page make its own controller: the registered one if there is one, else a
+//    fresh one owned by the page and removed when the page is destroyed.
 class ControllerRegistry : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +39,16 @@ public:
     T *put(std::unique_ptr<T> instance, bool permanent = false)
     {
         return static_cast<T *>(putImpl(&T::staticMetaObject, std::move(instance), permanent));
+    }
+
+    // The registered instance; when there is none, the one make() gives, started now and owned by
+    // page: it is closed and dropped when page is destroyed.
+    template <class T>
+    T *findOrPutFor(QObject *page, const std::function<std::unique_ptr<T>()> &make)
+    {
+        if (T *existing = find<T>())
+            return existing;
+        return static_cast<T *>(putForPage(&T::staticMetaObject, page, make()));
     }
 
     // The registered instance, created and started on first lookup; nullptr when the type is
@@ -82,11 +94,13 @@ private:
     void lazyPutImpl(const QMetaObject *type, std::function<std::unique_ptr<Controller>()> factory, bool permanent);
     Controller *putImpl(const QMetaObject *type, std::unique_ptr<Controller> instance, bool permanent);
     Controller *findImpl(const QMetaObject *type);
+    Controller *putForPage(const QMetaObject *type, QObject *page, std::unique_ptr<Controller> instance);
     Controller *start(Entry &entry, std::unique_ptr<Controller> instance);
     static void close(Entry &entry);
 
     std::map<const QMetaObject *, Entry> entries_;
     QString owner_;
+    int nextPage_ = 1;
 };
 
 } // namespace kawero

@@ -20,23 +20,21 @@ Item {
 
     Connections {
         target: Dialogs
-        function onOpenRequested(spec) {
-            const dialog = dialogComponent.createObject(host, { spec: spec })
+        function onOpenRequested(id, spec) {
+            const dialog = dialogComponent.createObject(host, { dialogId: id, spec: spec })
             dialog.closed.connect(function () {
+                Dialogs.reportClosed(id)
+                if (!host)
+                    return // the host is going away, and its dialogs with it
                 host.remove(dialog)
-                Dialogs.reportClosed()
                 dialog.destroy()
             })
             host.openDialogs.push(dialog)
-            Dialogs.reportOpened()
             dialog.open()
         }
-        function onCloseTopRequested() {
-            if (host.openDialogs.length > 0)
-                host.openDialogs[host.openDialogs.length - 1].close()
-        }
-        function onCloseAllRequested() {
-            for (const dialog of host.openDialogs.slice())
+        function onCloseRequested(id) {
+            const dialog = host.openDialogs.find(d => d.dialogId === id)
+            if (dialog)
                 dialog.close()
         }
     }

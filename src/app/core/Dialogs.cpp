@@ -1,33 +1,54 @@
 #include "app/core/Dialogs.h"
 
+#include <algorithm>
+
 namespace kawero {
 
-void Dialogs::open(const QVariantMap &dialog)
+int Dialogs::open(const QVariantMap &dialog)
 {
-    emit openRequested(dialog);
+    const int id = nextId_++;
+    open_.push_back(id);
+    emit openCountChanged();
+    emit openRequested(id, dialog);
+    return id;
+}
+
+bool Dialogs::forget(int id)
+{
+    const auto it = std::find(open_.begin(), open_.end(), id);
+    if (it == open_.end())
+        return false;
+    open_.erase(it);
+    emit openCountChanged();
+    return true;
+}
+
+void Dialogs::close(int id)
+{
+    if (forget(id))
+        emit closeRequested(id);
 }
 
 void Dialogs::closeTop()
 {
-    emit closeTopRequested();
+    if (!open_.empty())
+        close(open_.back());
 }
 
 void Dialogs::closeAll()
 {
-    emit closeAllRequested();
+    while (!open_.empty())
+        closeTop();
 }
 
-void Dialogs::reportOpened()
+bool Dialogs::isOpen(int id) const
 {
-    ++openCount_;
-    emit openCountChanged();
+    return std::find(open_.begin(), open_.end(), id) != open_.end();
 }
 
-void Dialogs::reportClosed()
+void Dialogs::reportClosed(int id)
 {
-    if (openCount_ > 0)
-        --openCount_;
-    emit openCountChanged();
+    forget(id);
 }
 
 } // namespace kawero

@@ -6,15 +6,21 @@
 #include <QQmlEngine>
 #include <QVariantMap>
 
+#include <vector>
+
 namespace kawero {
 
 // Modal dialogs and bottom sheets. Screens open them with a title, a content component and one or
 // two buttons; one host in the window draws them stacked. Controllers may close them (the top one,
-// or all) without knowing anything about QML.
+// one by its id, or all) without knowing anything about QML.
 //
 // A dialog description (QVariantMap): title, content (a Component), contentProperties,
-// buttons: [{ text, color, textColor, action }], dismissible (tap outside closes; default true),
-// sheet (true: slides up from the bottom), height (of a sheet).
+// buttons: [{ text, color, textColor, action, enabled }], dismissible (tap outside closes; default
+// true), sheet (true: slides up from the bottom), height (of a sheet). A button's enabled, when
+// given, is a function; the button is enabled while it returns true.
+//
+// The service keeps which dialogs are open: a dialog counts as closed from the moment it is asked
+// to close, or from the host's report when the user dismissed it.
 class Dialogs : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -22,25 +28,32 @@ class Dialogs : public QObject {
     KAWERO_PUBLISHED_SINGLETON(Dialogs)
     Q_PROPERTY(int openCount READ openCount NOTIFY openCountChanged)
 public:
-    using QObject::QObject;
+    // Takes its parent explicitly: a default-constructible singleton would be made anew by the QML
+    // engine instead of being the published instance that controllers use.
+    explicit Dialogs(QObject *parent) : QObject(parent) {}
 
-    Q_INVOKABLE void open(const QVariantMap &dialog);
+    // Opens a dialog; its id, never 0 and never given twice.
+    Q_INVOKABLE int open(const QVariantMap &dialog);
+    // Closes the dialog with this id; nothing when it is no longer open.
+    Q_INVOKABLE void close(int id);
     Q_INVOKABLE void closeTop();
     Q_INVOKABLE void closeAll();
+    Q_INVOKABLE bool isOpen(int id) const;
 
-    // Kept by the host as dialogs appear and go.
-    Q_INVOKABLE void reportOpened();
-    Q_INVOKABLE void reportClosed();
-    int openCount() const { return openCount_; }
+    // The host reports a dialog that the user closed.
+    Q_INVOKABLE void reportClosed(int id);
+    int openCount() const { return int(open_.size()); }
 
 signals:
-    void openRequested(const QVariantMap &dialog);
-    void closeTopRequested();
-    void closeAllRequested();
+    void openRequested(int id, const QVariantMap &dialog);
+    void closeRequested(int id);
     void openCountChanged();
 
 private:
-    int openCount_ = 0;
+    bool forget(int id);
+
+    std::vector<int> open_; // oldest first
+    int nextId_ = 1;
 };
 
 } // namespace kawero

@@ -70,6 +70,15 @@ bool Navigator::back()
     return true;
 }
 
+bool Navigator::systemBack()
+{
+    if (back() || stack_.empty())
+        return false;
+    const QString name = stack_.back().name;
+    const auto route = std::find_if(routes_.begin(), routes_.end(), [&](const Route &r) { return r.name == name; });
+    return route != routes_.end() && route->lastBack && route->lastBack(context_);
+}
+
 void Navigator::leave(Entry entry)
 {
     ControllerRegistry *registry = context_.registry;

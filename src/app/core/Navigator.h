@@ -37,6 +37,9 @@ public:
     Q_INVOKABLE void push(const QUrl &screen, const QVariantMap &properties);
     // Leaves the current screen; false when it is the last one.
     Q_INVOKABLE bool back();
+    // The system back action: leaves a screen that lies above another, else lets the last
+    // screen's route decide. True when the app should close.
+    Q_INVOKABLE bool systemBack();
     // The view made screen for the route just shown.
     Q_INVOKABLE void attachScreen(QObject *screen);
 

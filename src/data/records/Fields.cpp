@@ -2,6 +2,8 @@
 
 #include "data/NumberText.h"
 
+#include <algorithm>
+
 namespace kawero::fields {
 
 namespace {
@@ -102,7 +104,15 @@ double number(std::optional<std::string_view> cell, std::string_view key)
 
 bool flag(std::optional<std::string_view> cell)
 {
-    return cell && fromUtf8(*cell).toLower() == QLatin1String("true");
+    if (!cell)
+        return false;
+    const bool ascii = std::all_of(cell->begin(), cell->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) // the rule is Unicode lower-casing; only plain text takes the quick way
+        return fromUtf8(*cell).toLower() == QLatin1String("true");
+    static constexpr std::string_view kTrue = "true";
+    return cell->size() == kTrue.size()
+        && std::equal(cell->begin(), cell->end(), kTrue.begin(),
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; });
 }
 
 QStringList nameList(std::optional<std::string_view> cell)

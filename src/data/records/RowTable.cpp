@@ -1,9 +1,8 @@
 #include "data/records/RowTable.h"
 
-#include "data/JsonText.h"
 #include "data/OnDemand.h"
 
-
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -11,96 +10,12 @@ namespace kawero {
 
 namespace od = simdjson::ondemand;
 
-int RowTable::column(std::string_view name) const
-{
-    for (int c = columns_ - 1; c >= 0; --c)
-        if (header(c) == name)
-            return c;
-    return -1;
-}
-
-std::optional<std::string_view> RowTable::value(int row, std::string_view name) const
-{
-    const int c = column(name);
-    if (c < 0)
-        return std::nullopt;
-    return cell(row, c);
-}
-
-void RowTable::indexKeys()
-{
-    keyColumns_.clear();
-    for (int c = 0; c < columns_; ++c) {
-        const std::string_view name = header(c);
-        bool seen = false;
-        for (const int k : keyColumns_)
-            seen = seen || header(k) == name;
-        if (!seen)
-            keyColumns_.push_back(column(name));
-    }
-}
-
-Json RowTable::rowToJson(int row) const
-{
-    Json map = Json::object();
-    auto &members = map.get_ref<Json::object_t &>();
-    members.reserve(keyColumns_.size());
-    for (const int c : keyColumns_)
-        members.emplace_back(std::string(header(c)), Json(std::string(cell(row, c))));
-    return map;
-}
-
-Json RowTable::toJsonList() const
-{
-    Json list = Json::array();
-    for (int r = 0; r < rows_; ++r)
-        list.push_back(rowToJson(r));
-    return list;
-}
-
-RowTable RowTable::select(const std::vector<int> &rows) const
-{
-    Builder builder;
-    for (int c = 0; c < columns_; ++c)
-        builder.addCell(header(c));
-    for (const int r : rows) {
-        builder.startRow();
-        for (int c = 0; c < columns_; ++c)
-            builder.addCell(cell(r, c));
-    }
-    return builder.finish();
-}
-
-std::string RowTable::serialize() const
-{
-    std::string out;
-    out.reserve(text_.size() + ends_.size() * 3 + 32);
-    out += "{\"header\":[";
-    for (int c = 0; c < columns_; ++c) {
-        if (c)
-            out += ',';
-        jsontext::appendString(out, header(c));
-    }
-    out += "],\"rows\":[";
-    for (int r = 0; r < rows_; ++r) {
-        if (r)
-            out += ',';
-        int used = columns_;
-        while (used > 0 && cell(r, used - 1).empty())
-            --used;
-        out += '[';
-        for (int c = 0; c < used; ++c) {
-            if (c)
-                out += ',';
-            jsontext::appendString(out, cell(r, c));
-        }
-        out += ']';
-    }
-    out += "]}";
-    return out;
-}
-
 namespace {
+
+// The stored form starts with this tag (a NUL first, so it is never taken for JSON or text),
+// then the number of columns and of rows as four bytes each, least significant first.
+constexpr char kTag[8] = {'\0', 'K', 'W', 'R', 'O', 'W', 'S', '\1'};
+constexpr std::size_t kCountsEnd = sizeof kTag + 8;
 
 [[noreturn]] void fail(const char *what)
 {
@@ -113,6 +28,48 @@ void check(simdjson::error_code error)
         throw RowTableError(simdjson::error_message(error));
 }
 
+void putLength(std::string &out, std::size_t length)
+{
+    while (length >= 0x80) {
+        out += char((length & 0x7F) | 0x80);
+        length >>= 7;
+    }
+    out += char(length);
+}
+
+// Reads a length written by putLength at pos; false when the bytes end first or it is too long.
+bool takeLength(const std::string &bytes, std::size_t &pos, std::uint32_t &length)
+{
+    std::uint64_t value = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+        if (pos >= bytes.size())
+            return false;
+        const auto byte = static_cast<unsigned char>(bytes[pos++]);
+        value |= std::uint64_t(byte & 0x7F) << shift;
+        if (!(byte & 0x80)) {
+            if (value > std::numeric_limits<std::uint32_t>::max())
+                return false;
+            length = std::uint32_t(value);
+            return true;
+        }
+    }
+    return false;
+}
+
+void putCount(std::string &bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + std::size_t(i)] = char((value >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t countAt(const std::string &bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= std::uint32_t(static_cast<unsigned char>(bytes[at + std::size_t(i)])) << (8 * i);
+    return value;
+}
+
 std::string_view stringOf(od::value value, const char *what)
 {
     std::string_view text;
@@ -121,57 +78,19 @@ std::string_view stringOf(od::value value, const char *what)
     return text;
 }
 
-// {"header":[texts],"rows":[[texts],...]}
-RowTable parseCompact(od::object top, std::size_t textBytes)
-{
-    RowTable::Builder builder;
-    builder.reserve(textBytes, 0);
-    bool sawHeader = false;
-    bool sawRows = false;
-    for (auto field : top) {
-        std::string_view key;
-        check(field.unescaped_key().get(key));
-        od::value value;
-        check(field.value().get(value));
-        if (key == "header" && !sawHeader && !sawRows) {
-            od::array header;
-            if (value.get_array().get(header))
-                fail("the header of stored rows is not a list");
-            for (auto cell : header) {
-                od::value v;
-                check(cell.get(v));
-                builder.addCell(stringOf(v, "a header cell of stored rows is not text"));
-            }
-            sawHeader = true;
-        } else if (key == "rows" && sawHeader && !sawRows) {
-            od::array rows;
-            if (value.get_array().get(rows))
-                fail("the rows of stored rows are not a list");
-            for (auto row : rows) {
-                od::array cells;
-                check(row.get_array().get(cells));
-                builder.startRow();
-                for (auto cell : cells) {
-                    od::value v;
-                    check(cell.get(v));
-                    builder.addCell(stringOf(v, "a cell of stored rows is not text"));
-                }
-            }
-            sawRows = true;
-        } else {
-            fail("stored rows carry an unexpected member");
-        }
-    }
-    if (!sawHeader || !sawRows)
-        fail("stored rows lack their header or rows");
-    return builder.finish();
-}
-
 // The older form: [{"header text":"cell text",...},...], every map with the same keys.
-RowTable parseMaps(od::array list, std::size_t textBytes)
+RowTable parseMaps(const std::string &json)
 {
+    const ondemand::Input input(json);
+    od::parser parser;
+    od::document document;
+    check(parser.iterate(input.view()).get(document));
+    od::array list;
+    if (document.get_array().get(list))
+        fail("stored rows are neither a table nor a list of maps");
+
     RowTable::Builder builder;
-    builder.reserve(textBytes / 2, 0);
+    builder.reserve(json.size() / 2, 0);
     std::unordered_map<std::string, int> columnOf;
     std::vector<std::string> cells;
     std::vector<bool> filled;
@@ -216,34 +135,151 @@ RowTable parseMaps(od::array list, std::size_t textBytes)
         for (const std::string &text : cells)
             builder.addCell(text);
     }
+    if (!ondemand::atEnd(document))
+        fail("stored rows are followed by more text");
     return builder.finish();
 }
 
 } // namespace
 
+RowTable::RowTable()
+{
+    // Every empty table shares the bytes of one.
+    static const RowTable none = Builder().finish();
+    *this = none;
+}
+
+std::string_view RowTable::cellOf(int line, int column) const
+{
+    const std::string &bytes = *bytes_;
+    std::size_t pos = lineStarts_[std::size_t(line)];
+    std::uint32_t length = 0;
+    for (int c = 0; c < column; ++c) {
+        takeLength(bytes, pos, length);
+        pos += length;
+    }
+    takeLength(bytes, pos, length);
+    return std::string_view(bytes).substr(pos, length);
+}
+
+void RowTable::cells(int row, std::vector<std::string_view> &out) const
+{
+    const std::string &bytes = *bytes_;
+    std::size_t pos = lineStarts_[std::size_t(row + 1)];
+    out.resize(std::size_t(columns_));
+    for (int c = 0; c < columns_; ++c) {
+        std::uint32_t length = 0;
+        takeLength(bytes, pos, length);
+        out[std::size_t(c)] = std::string_view(bytes).substr(pos, length);
+        pos += length;
+    }
+}
+
+int RowTable::column(std::string_view name) const
+{
+    for (int c = columns_ - 1; c >= 0; --c)
+        if (header(c) == name)
+            return c;
+    return -1;
+}
+
+std::optional<std::string_view> RowTable::value(int row, std::string_view name) const
+{
+    const int c = column(name);
+    if (c < 0)
+        return std::nullopt;
+    return cell(row, c);
+}
+
+void RowTable::indexKeys()
+{
+    keyColumns_.clear();
+    std::unordered_map<std::string_view, int> last;
+    for (int c = 0; c < columns_; ++c)
+        last[header(c)] = c;
+    for (int c = 0; c < columns_; ++c) {
+        const auto it = last.find(header(c));
+        if (it->second >= 0) {
+            keyColumns_.push_back(it->second);
+            it->second = -1; // taken at its first place
+        }
+    }
+}
+
+Json RowTable::rowToJson(int row) const
+{
+    Json map = Json::object();
+    auto &members = map.get_ref<Json::object_t &>();
+    members.reserve(keyColumns_.size());
+    for (const int c : keyColumns_)
+        members.emplace_back(std::string(header(c)), Json(std::string(cell(row, c))));
+    return map;
+}
+
+Json RowTable::toJsonList() const
+{
+    Json list = Json::array();
+    for (int r = 0; r < rows_; ++r)
+        list.push_back(rowToJson(r));
+    return list;
+}
+
+RowTable RowTable::select(const std::vector<int> &rows) const
+{
+    Builder builder;
+    if (rows_ > 0)
+        builder.reserve(bytes_->size() / std::size_t(rows_ + 1) * (rows.size() + 1), 0);
+    for (int c = 0; c < columns_; ++c)
+        builder.addCell(header(c));
+    for (const int r : rows) {
+        builder.startRow();
+        for (int c = 0; c < columns_; ++c)
+            builder.addCell(cell(r, c));
+    }
+    return builder.finish();
+}
+
+RowTable RowTable::parseStored(SharedBytes shared)
+{
+    if (!shared)
+        fail("no stored rows");
+    const std::string &bytes = *shared;
+    if (bytes.size() < sizeof kTag || std::memcmp(bytes.data(), kTag, sizeof kTag) != 0)
+        return parseMaps(bytes);
+    if (bytes.size() < kCountsEnd)
+        fail("stored rows end in their counts");
+
+    RowTable table{Private{}};
+    table.columns_ = int(std::min<std::uint32_t>(countAt(bytes, sizeof kTag), std::numeric_limits<int>::max()));
+    table.rows_ = int(std::min<std::uint32_t>(countAt(bytes, sizeof kTag + 4), std::numeric_limits<int>::max() - 1));
+    const std::uint64_t lines = std::uint64_t(table.rows_) + 1;
+    // Every cell takes at least a byte: counts the bytes cannot hold are refused before anything
+    // is made for them.
+    if ((table.columns_ == 0 && table.rows_ != 0) || lines * std::uint64_t(table.columns_) > bytes.size() - kCountsEnd)
+        fail("stored rows count more cells than they hold");
+    table.lineStarts_.reserve(std::size_t(lines));
+    std::size_t pos = kCountsEnd;
+    for (std::uint64_t line = 0; line < lines; ++line) {
+        table.lineStarts_.push_back(std::uint32_t(pos));
+        for (int c = 0; c < table.columns_; ++c) {
+            std::uint32_t length = 0;
+            if (!takeLength(bytes, pos, length) || length > bytes.size() - pos)
+                fail("a cell of stored rows runs past their end");
+            if (!simdjson::validate_utf8(bytes.data() + pos, length))
+                fail("a cell of stored rows is not UTF-8 text");
+            pos += length;
+        }
+    }
+    if (pos != bytes.size())
+        fail("stored rows are followed by more bytes");
+    table.bytes_ = std::move(shared);
+    table.indexKeys();
+    return table;
+}
+
 RowTable RowTable::parseStored(const std::string &bytes)
 {
-    const ondemand::Input input(bytes);
-    od::parser parser;
-    od::document document;
-    check(parser.iterate(input.view()).get(document));
-    od::json_type type{};
-    check(document.type().get(type));
-    RowTable table;
-    if (type == od::json_type::object) {
-        od::object top;
-        check(document.get_object().get(top));
-        table = parseCompact(top, bytes.size());
-    } else if (type == od::json_type::array) {
-        od::array list;
-        check(document.get_array().get(list));
-        table = parseMaps(list, bytes.size());
-    } else {
-        fail("stored rows are neither a table nor a list of maps");
-    }
-    if (!ondemand::atEnd(document))
-        fail("stored rows are followed by more text");
-    return table;
+    return parseStored(std::make_shared<const std::string>(bytes));
 }
 
 RowTable RowTable::fromJsonList(const Json &list)
@@ -276,16 +312,32 @@ RowTable RowTable::fromJsonList(const Json &list)
 
 std::size_t RowTable::bytesUsed() const
 {
-    return sizeof(*this) + text_.capacity() + ends_.capacity() * sizeof(std::uint32_t)
+    return sizeof(*this) + bytes_->capacity() + lineStarts_.capacity() * sizeof(std::uint32_t)
         + keyColumns_.capacity() * sizeof(int);
 }
 
 bool RowTable::operator==(const RowTable &other) const
 {
-    return columns_ == other.columns_ && rows_ == other.rows_ && text_ == other.text_ && ends_ == other.ends_;
+    if (columns_ != other.columns_ || rows_ != other.rows_)
+        return false;
+    for (int line = 0; line <= rows_; ++line)
+        for (int c = 0; c < columns_; ++c)
+            if (cellOf(line, c) != other.cellOf(line, c))
+                return false;
+    return true;
 }
 
-RowTable::Builder::Builder() = default;
+RowTable::Builder::Builder()
+{
+    bytes_.assign(kTag, sizeof kTag);
+    bytes_.append(8, '\0');
+    lineStarts_.push_back(std::uint32_t(bytes_.size()));
+}
+
+void RowTable::Builder::reserve(std::size_t textBytes, std::size_t cells)
+{
+    bytes_.reserve(kCountsEnd + textBytes + cells);
+}
 
 void RowTable::Builder::addCell(std::string_view text)
 {
@@ -293,10 +345,8 @@ void RowTable::Builder::addCell(std::string_view text)
         fail("a finished row table takes no more cells");
     if (!inHeader_ && inRow_ >= columns_)
         return; // right of the header: dropped
-    if (text_.size() + text.size() > std::numeric_limits<std::uint32_t>::max())
-        fail("rows too large for one table");
-    text_.append(text);
-    ends_.push_back(std::uint32_t(text_.size()));
+    putLength(bytes_, text.size());
+    bytes_.append(text);
     ++inRow_;
 }
 
@@ -308,7 +358,7 @@ void RowTable::Builder::endLine()
         return;
     }
     for (; inRow_ < columns_; ++inRow_)
-        ends_.push_back(std::uint32_t(text_.size()));
+        bytes_ += '\0'; // an empty cell
 }
 
 void RowTable::Builder::startRow()
@@ -316,14 +366,11 @@ void RowTable::Builder::startRow()
     if (!open_)
         fail("a finished row table takes no more rows");
     endLine();
+    if (bytes_.size() > std::numeric_limits<std::uint32_t>::max())
+        fail("rows too large for one table");
+    lineStarts_.push_back(std::uint32_t(bytes_.size()));
     ++rows_;
     inRow_ = 0;
-}
-
-void RowTable::Builder::reserve(std::size_t textBytes, std::size_t cells)
-{
-    text_.reserve(textBytes);
-    ends_.reserve(cells);
 }
 
 RowTable RowTable::Builder::finish()
@@ -332,14 +379,21 @@ RowTable RowTable::Builder::finish()
         fail("a row table is finished once");
     endLine();
     open_ = false;
+    if (bytes_.size() > std::numeric_limits<std::uint32_t>::max())
+        fail("rows too large for one table");
+    if (columns_ == 0) { // no header: no rows either
+        rows_ = 0;
+        lineStarts_.resize(1);
+    }
+    putCount(bytes_, sizeof kTag, std::uint32_t(columns_));
+    putCount(bytes_, sizeof kTag + 4, std::uint32_t(rows_));
     // Growth by doubling may leave much unused room; a regency's rows keep only what they need.
-    if (text_.capacity() > text_.size() + text_.size() / 4)
-        text_.shrink_to_fit();
-    if (ends_.capacity() > ends_.size() + ends_.size() / 4)
-        ends_.shrink_to_fit();
-    RowTable table;
-    table.text_ = std::move(text_);
-    table.ends_ = std::move(ends_);
+    if (bytes_.capacity() > bytes_.size() + bytes_.size() / 8)
+        bytes_.shrink_to_fit();
+    RowTable table(Private{});
+    table.bytes_ = std::make_shared<const std::string>(std::move(bytes_));
+    table.lineStarts_ = std::move(lineStarts_);
+    table.lineStarts_.shrink_to_fit();
     table.columns_ = columns_;
     table.rows_ = rows_;
     table.indexKeys();

@@ -3,6 +3,7 @@
 #include "data/Json.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,26 +18,30 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Bytes shared, never changed, between the tables and the store that hold them.
+using SharedBytes = std::shared_ptr<const std::string>;
+
 // The rows of one worksheet, held compactly: the header texts once, then the cell texts of every
-// row, all in one UTF-8 buffer with one end offset per cell. Every row has one cell per header
-// cell ("" where the worksheet's row was shorter).
+// row, all in one shared buffer that is also the table's stored form, so the local store and
+// every table read from it hold the same bytes. Each row has one cell per header cell ("" where
+// the worksheet's row was shorter). A cell is found by walking its row from the row's start.
 //
 // A row reads exactly like the header-keyed map a worksheet row makes: its keys are the distinct
 // header texts in the order they first appear, and a header text that appears twice shows the
 // value of its last column (a map keeps the first place and the last value).
 class RowTable {
 public:
-    RowTable() = default; // no header and no rows
+    RowTable(); // no header and no rows
 
     int columnCount() const { return columns_; }
     int rowCount() const { return rows_; }
     bool empty() const { return rows_ == 0; }
 
-    std::string_view header(int column) const { return text(std::size_t(column)); }
-    std::string_view cell(int row, int column) const
-    {
-        return text(std::size_t(row + 1) * std::size_t(columns_) + std::size_t(column));
-    }
+    std::string_view header(int column) const { return cellOf(0, column); }
+    std::string_view cell(int row, int column) const { return cellOf(row + 1, column); }
+
+    // Every cell of row, in one walk along it (out is resized to the number of columns).
+    void cells(int row, std::vector<std::string_view> &out) const;
 
     // The column a row's map takes the value of name from (the last with that header text), or -1.
     int column(std::string_view name) const;
@@ -52,23 +57,25 @@ public:
     // The rows at the given positions, in that order, as a table of their own with the same header.
     RowTable select(const std::vector<int> &rows) const;
 
-    // The stored form: {"header":[...],"rows":[[...],...]} with each row's trailing "" cells left
-    // out. Compact JSON, so any JSON reader can open it.
-    std::string serialize() const;
-    // Reads the stored form, or the older form of a list of header-keyed maps of texts (every map
-    // with the same keys). Throws RowTableError for anything else.
-    // Reads in place when bytes has room past its end for the JSON reader, else from a copy.
+    // The stored form, shared: a tag, the numbers of columns and rows, then every cell of the
+    // header and of each row as its length and its UTF-8 text.
+    const SharedBytes &bytes() const { return bytes_; }
+    std::string serialize() const { return *bytes_; }
+    // Reads the stored form (sharing the bytes), or the older form of a JSON list of header-keyed
+    // maps of texts (every map with the same keys). Throws RowTableError for anything else.
+    static RowTable parseStored(SharedBytes bytes);
     static RowTable parseStored(const std::string &bytes);
     // A list of header-keyed maps of texts, every map with the same keys (the header is the first
     // map's keys, in order); an empty list gives an empty table. Throws RowTableError otherwise.
     static RowTable fromJsonList(const Json &list);
 
-    // Memory held by the table (texts, offsets and the key index), for benchmarks.
+    // Memory held by the table (its bytes, row index and key index), for benchmarks.
     std::size_t bytesUsed() const;
 
+    // Same header and same cells.
     bool operator==(const RowTable &other) const;
 
-    // Builds a table row by row without copying any text twice.
+    // Builds a table row by row, writing each text once.
     class Builder {
     public:
         // Starts the header; call addCell for each header text, then startRow for each row.
@@ -86,8 +93,8 @@ public:
 
     private:
         void endLine();
-        std::string text_;
-        std::vector<std::uint32_t> ends_;
+        std::string bytes_;
+        std::vector<std::uint32_t> lineStarts_;
         int columns_ = -1; // -1 until the header ends
         int rows_ = 0;
         int inRow_ = 0;
@@ -96,15 +103,13 @@ public:
     };
 
 private:
-    std::string_view text(std::size_t index) const
-    {
-        const std::uint32_t begin = index == 0 ? 0 : ends_[index - 1];
-        return std::string_view(text_).substr(begin, ends_[index] - begin);
-    }
+    struct Private {};
+    explicit RowTable(Private) {}
+    std::string_view cellOf(int line, int column) const;
     void indexKeys();
 
-    std::string text_;
-    std::vector<std::uint32_t> ends_; // end offset of each cell, header cells first
+    SharedBytes bytes_;
+    std::vector<std::uint32_t> lineStarts_; // where the header and each row start in bytes_
     std::vector<int> keyColumns_;
     int columns_ = 0;
     int rows_ = 0;

@@ -86,9 +86,14 @@ Sampel::Sampel(std::shared_ptr<const Rows> rows, int row)
     : rows_(std::move(rows))
     , row_(row)
 {
-    for (int i = int(Field::balita); i <= int(Field::asuransi); ++i)
-        if (fields::flag(rows_->cell(row_, Field(i))))
+    // One walk along the row for the eighteen characteristics.
+    thread_local std::vector<std::string_view> cells;
+    rows_->table->cells(row_, cells);
+    for (int i = int(Field::balita); i <= int(Field::asuransi); ++i) {
+        const int c = rows_->columns[std::size_t(i)];
+        if (c >= 0 && fields::flag(std::optional<std::string_view>(cells[std::size_t(c)])))
             flags_ |= 1u << flagBit(Field(i));
+    }
 }
 
 Sampel Sampel::fromJson(const Json &map)

@@ -4,6 +4,7 @@
 #include "data/sheets/Settings.h"
 #include "data/sheets/SheetsError.h"
 #include "data/sheets/SheetsLog.h"
+#include "data/sheets/SingleUseConnection.h"
 #include "platform/Clock.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -74,6 +75,55 @@ int SheetsTransport::backoffMs(int attempt, int baseMs, int capMs, int retryAfte
     return std::max(wait - wait / 2 + jitter, std::min(retryAfterSecs, capMs / 1000) * 1000);
 }
 
+QCoro::Task<HttpExchange> SheetsTransport::exchange(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body,
+                                                   QByteArray contentType, Retry retry)
+{
+    if (retry == Retry::UnlessMaybeDone) {
+        SingleUseConnection::Headers headers = {{"Accept", "application/json"}, {"User-Agent", "kawero/1.0"}};
+        if (!bearer.isEmpty())
+            headers.append({"Authorization", "Bearer " + bearer});
+        if (!body.isEmpty())
+            headers.append({"Content-Type", contentType});
+        co_return co_await SingleUseConnection::send(verb, url, headers, body, options_.transferTimeoutMs);
+    }
+
+    QNetworkRequest req(url);
+    req.setTransferTimeout(options_.transferTimeoutMs);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    req.setRawHeader("Accept", "application/json");
+    req.setRawHeader("User-Agent", "kawero/1.0");
+    if (!bearer.isEmpty())
+        req.setRawHeader("Authorization", "Bearer " + bearer);
+    if (!body.isEmpty())
+        req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+
+    // Deleted later: the coroutine resumes inside the reply's own finished signal.
+    const auto later = [](QNetworkReply *r) { r->deleteLater(); };
+    std::unique_ptr<QNetworkReply, decltype(later)> reply(network_.sendCustomRequest(req, verb, body), later);
+    co_await reply.get();
+
+    HttpExchange out;
+    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    out.body = reply->isOpen() ? reply->readAll() : QByteArray();
+    out.retryAfter = reply->rawHeader("Retry-After");
+    const QNetworkReply::NetworkError error = reply->error();
+    // A network error after the status line (a cut connection) leaves a partial body.
+    if (out.status == 0 || (error != QNetworkReply::NoError && out.status >= 200 && out.status < 300)) {
+        out.failure = error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError
+            ? HttpExchange::Failure::NotSent
+            : HttpExchange::Failure::Lost;
+        out.transient = isTransient(error) || out.status != 0;
+        out.timedOut = error == QNetworkReply::OperationCanceledError; // the transfer timeout
+        out.error = out.timedOut ? QStringLiteral("no answer from %1 within %2 s")
+                                       .arg(url.host())
+                                       .arg(options_.transferTimeoutMs / 1000.0)
+                                 : reply->errorString();
+        if (out.status == 0 && !isTransient(error) && out.failure == HttpExchange::Failure::Lost)
+            out.failure = HttpExchange::Failure::NotSent; // refused before anything was sent (TLS, protocol)
+    }
+    co_return out;
+}
+
 QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body,
                                                QByteArray contentType, Retry retry)
 {
@@ -81,65 +131,41 @@ QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteAr
         throw SheetsError(QStringLiteral("refusing to send credentials to %1 without https").arg(url.host()));
 
     const QDateTime firstTry = clock_.now();
-    int faults = 0;      // tries that failed other than for the quota
-    int refusals = 0;    // tries refused for the quota
+    int faults = 0;   // tries that failed other than for the quota
+    int refusals = 0; // tries refused for the quota
     for (;;) {
-        QNetworkRequest req(url);
-        req.setTransferTimeout(options_.transferTimeoutMs);
-        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        req.setRawHeader("Accept", "application/json");
-        req.setRawHeader("User-Agent", "kawero/1.0");
-        if (!bearer.isEmpty())
-            req.setRawHeader("Authorization", "Bearer " + bearer);
-        if (!body.isEmpty())
-            req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-
-        // Deleted later: the coroutine resumes inside the reply's own finished signal.
-        const auto later = [](QNetworkReply *r) { r->deleteLater(); };
-        std::unique_ptr<QNetworkReply, decltype(later)> reply(network_.sendCustomRequest(req, verb, body), later);
-        co_await reply.get();
-
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QNetworkReply::NetworkError error = reply->error();
-        const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
-        const int retryAfter = reply->rawHeader("Retry-After").toInt();
-        const QString errorText = reply->errorString();
-        reply.reset();
-        // A request the service refused for its quota, or that never reached it, was not carried
-        // out; anything else that failed may have been.
-        const bool notDone = status == 429 || (status == 0 && error == QNetworkReply::ConnectionRefusedError);
-        if (status == 429) {
+        const HttpExchange answer = co_await exchange(verb, url, bearer, body, contentType, retry);
+        const int status = answer.status;
+        const bool failed = answer.failure != HttpExchange::Failure::None;
+        const int retryAfter = answer.retryAfter.toInt();
+        // A request the service refused for its quota, or that never left this device, was not
+        // carried out; anything else that failed may have been.
+        const bool refused = !failed && status == 429;
+        const bool notDone = refused || answer.failure == HttpExchange::Failure::NotSent;
+        if (refused) {
             const int wait = backoffMs(++refusals, options_.quotaWaitBaseMs, options_.quotaWaitCapMs, retryAfter);
             if (firstTry.msecsTo(clock_.now()) + wait <= options_.quotaBudgetMs) {
                 co_await clock_.wait(wait, this);
                 continue;
             }
         } else {
-            const bool retryable = retry == Retry::Always
-                ? status >= 500 || (status == 0 && isTransient(error))
-                : notDone;
+            const bool retryable = retry == Retry::Always ? ((failed && answer.transient) || status >= 500) : notDone;
             if (retryable && ++faults < options_.maxTries) {
                 co_await clock_.wait(backoffMs(faults, options_.backoffBaseMs, options_.backoffCapMs, retryAfter), this);
                 continue;
             }
         }
-        if (status == 0) {
-            if (error == QNetworkReply::OperationCanceledError)
-                throw SheetsError(QStringLiteral("no answer from %1 within %2 s")
-                                      .arg(url.host())
-                                      .arg(options_.transferTimeoutMs / 1000.0),
-                                  0, !notDone);
-            throw SheetsError(errorText, 0, !notDone);
+        if (failed && (status == 0 || (status >= 200 && status < 300))) {
+            if (status != 0)
+                throw SheetsError(QStringLiteral("the spreadsheet service sent an unreadable answer (HTTP %1, %2 bytes)")
+                                      .arg(status)
+                                      .arg(answer.body.size()),
+                                  status, true);
+            throw SheetsError(answer.error, 0, !notDone);
         }
         if (status < 200 || status >= 300)
-            throw SheetsError(serviceMessage(status, answer), status, status >= 500);
-        // A network error after the status line (a cut connection) leaves a partial body.
-        if (error != QNetworkReply::NoError)
-            throw SheetsError(QStringLiteral("the spreadsheet service sent an unreadable answer (HTTP %1, %2 bytes)")
-                                  .arg(status)
-                                  .arg(answer.size()),
-                              status, true);
-        co_return answer;
+            throw SheetsError(serviceMessage(status, answer.body), status, status >= 500);
+        co_return answer.body;
     }
 }
 

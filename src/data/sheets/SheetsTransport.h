@@ -2,6 +2,7 @@
 
 #include "data/Json.h"
 #include "data/Waiters.h"
+#include "data/sheets/SingleUseConnection.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
@@ -33,6 +34,10 @@ struct TransportOptions {
     int quotaWaitCapMs = 60000;
 };
 
+// HTTP to the service: JSON in and out, gzip on the wire, bounded retries with backoff, a
+// transfer timeout on every request, and the access tokens of the service accounts, kept per
+// account until shortly before they expire. Token lifetimes and the waits between tries follow
+// the app's clock.
 class SheetsTransport : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +69,11 @@ public:
     static constexpr int kTokenMarginSecs = 120;
 
 private:
+    // One try: over the shared network access, or for writes that must not happen twice on a
+    // connection of its own (the shared one sends a request again when its connection breaks).
+    QCoro::Task<HttpExchange> exchange(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body,
+                                       QByteArray contentType, Retry retry);
+
     struct Token {
         QByteArray value;
         QDateTime expires;

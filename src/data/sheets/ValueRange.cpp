@@ -37,16 +37,23 @@ void addCell(RowTable::Builder &builder, od::value value, std::string &scratch)
         return;
     }
     case od::json_type::number: {
-        od::number number;
-        check(value.get_number().get(number));
+        // Whole numbers as they are; fractions, and whole numbers beyond 64 bits, as the double a
+        // cell holds. (The reader's get_number() gives 0 for a fraction of many digits, so each
+        // form is asked for by itself.)
+        od::number_type kind{};
+        check(value.get_number_type().get(kind));
         char buffer[32];
         std::to_chars_result written{};
-        if (number.is_int64()) {
-            written = std::to_chars(buffer, buffer + sizeof buffer, number.get_int64());
-        } else if (number.is_uint64()) {
-            written = std::to_chars(buffer, buffer + sizeof buffer, number.get_uint64());
+        std::int64_t whole = 0;
+        std::uint64_t large = 0;
+        if (kind == od::number_type::signed_integer && !value.get_int64().get(whole)) {
+            written = std::to_chars(buffer, buffer + sizeof buffer, whole);
+        } else if (kind == od::number_type::unsigned_integer && !value.get_uint64().get(large)) {
+            written = std::to_chars(buffer, buffer + sizeof buffer, large);
         } else {
-            scratch = numbers::shortestUtf8(number.get_double());
+            double real = 0;
+            check(value.get_double().get(real));
+            scratch = numbers::shortestUtf8(real);
             builder.addCell(scratch);
             return;
         }
@@ -85,7 +92,7 @@ std::optional<RowTable> rowsFromValueRange(std::string_view body)
         unexpected("an unexpected range");
 
     RowTable::Builder builder;
-    builder.reserve(body.size(), 0);
+    builder.reserve(body.size() / 2, 0);
     int rows = 0;
     std::string scratch;
     bool sawValues = false;

@@ -1,6 +1,5 @@
 #include "data/store/LocalStore.h"
 
-#include "data/OnDemand.h"
 #include "data/store/StoreKeys.h"
 #include "data/store/StoreLog.h"
 
@@ -40,15 +39,6 @@ int userVersion(sqlite3 *db)
     return sqlite3_column_int(pragma.stmt, 0);
 }
 
-// Bytes with the room past their end that the JSON reader needs to read them in place.
-std::string padded(const char *data, std::size_t size)
-{
-    std::string bytes;
-    bytes.reserve(size + ondemand::kPadding);
-    bytes.assign(data, size);
-    return bytes;
-}
-
 using Values = std::unordered_map<std::string, LocalStore::Bytes>;
 
 // Version 0 kept rows as lists of header-keyed maps; version 1 keeps them as one header and lists
@@ -64,9 +54,9 @@ bool migrate(sqlite3 *db, Values &values, QString *error)
         const auto it = values.find(key);
         if (!ok || it == values.end())
             continue;
-        std::string compact;
+        SharedBytes compact;
         try {
-            compact = RowTable::parseStored(*it->second).serialize();
+            compact = RowTable::parseStored(it->second).bytes();
         } catch (const RowTableError &e) {
             qCWarning(lcStore).noquote() << QStringLiteral("local store: \"%1\" holds no rows (%2); left as it is")
                                                 .arg(QLatin1String(key), QLatin1String(e.what()));
@@ -74,10 +64,10 @@ bool migrate(sqlite3 *db, Values &values, QString *error)
         }
         sqlite3_reset(update.stmt);
         sqlite3_bind_text(update.stmt, 1, key, -1, SQLITE_STATIC);
-        sqlite3_bind_text(update.stmt, 2, compact.data(), int(compact.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(update.stmt, 2, compact->data(), int(compact->size()), SQLITE_STATIC);
         ok = sqlite3_step(update.stmt) == SQLITE_DONE;
         if (ok)
-            it->second = std::make_shared<const std::string>(padded(compact.data(), compact.size()));
+            it->second = std::move(compact);
     }
     ok = ok && exec(db, "PRAGMA user_version = 1", error) && exec(db, "COMMIT", error);
     if (!ok && error->isEmpty())
@@ -103,15 +93,25 @@ bool openAndLoad(const QString &path, sqlite3 **db, Values &values, QString *err
     bool ok = exec(*db, "PRAGMA journal_mode=WAL", error) && exec(*db, "PRAGMA synchronous=FULL", error)
         && exec(*db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", error);
     if (ok) {
+        // Each value is read straight into its own buffer, a piece at a time, so that a regency's
+        // rows are never held twice while the store opens.
         Statement select;
-        ok = sqlite3_prepare_v2(*db, "SELECT key, value FROM kv", -1, &select.stmt, nullptr) == SQLITE_OK;
+        ok = sqlite3_prepare_v2(*db, "SELECT rowid, key, length(CAST(value AS BLOB)) FROM kv", -1, &select.stmt,
+                                nullptr)
+            == SQLITE_OK;
         int rc = SQLITE_ROW;
         while (ok && (rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
-            const auto *k = reinterpret_cast<const char *>(sqlite3_column_text(select.stmt, 0));
-            const auto *v = reinterpret_cast<const char *>(sqlite3_column_text(select.stmt, 1));
-            if (k && v)
-                values.emplace(k, std::make_shared<const std::string>(
-                                      padded(v, std::size_t(sqlite3_column_bytes(select.stmt, 1)))));
+            const auto *k = reinterpret_cast<const char *>(sqlite3_column_text(select.stmt, 1));
+            if (!k)
+                continue;
+            std::string bytes(std::size_t(sqlite3_column_int64(select.stmt, 2)), '\0');
+            sqlite3_blob *blob = nullptr;
+            ok = sqlite3_blob_open(*db, "main", "kv", "value", sqlite3_column_int64(select.stmt, 0), 0, &blob) == SQLITE_OK
+                && sqlite3_blob_bytes(blob) == int(bytes.size())
+                && sqlite3_blob_read(blob, bytes.data(), int(bytes.size()), 0) == SQLITE_OK;
+            sqlite3_blob_close(blob);
+            if (ok)
+                values.emplace(k, std::make_shared<const std::string>(std::move(bytes)));
         }
         if (ok && rc != SQLITE_DONE)
             ok = false;
@@ -245,7 +245,7 @@ std::optional<RowTable> LocalStore::readRows(const std::string &key) const
     if (!stored)
         return std::nullopt;
     try {
-        return RowTable::parseStored(*stored);
+        return RowTable::parseStored(stored);
     } catch (const RowTableError &e) {
         qCWarning(lcStore).noquote() << QStringLiteral("local store: \"%1\" holds no rows (%2); ignored")
                                             .arg(QString::fromStdString(key), QLatin1String(e.what()));
@@ -253,13 +253,10 @@ std::optional<RowTable> LocalStore::readRows(const std::string &key) const
     }
 }
 
-LocalStore::Bytes LocalStore::keep(const std::string &key, std::string bytes)
+LocalStore::Bytes LocalStore::keep(const std::string &key, Bytes bytes)
 {
-    if (bytes.capacity() < bytes.size() + ondemand::kPadding)
-        bytes.reserve(bytes.size() + ondemand::kPadding);
-    auto shared = std::make_shared<const std::string>(std::move(bytes));
-    values_[key] = shared;
-    return shared;
+    values_[key] = bytes;
+    return bytes;
 }
 
 void LocalStore::write(const std::string &key, const Json &value)
@@ -269,12 +266,12 @@ void LocalStore::write(const std::string &key, const Json &value)
 
 void LocalStore::writeRows(const std::string &key, const RowTable &rows)
 {
-    writeBytes(key, rows.serialize());
+    enqueue(key, keep(key, rows.bytes()));
 }
 
 void LocalStore::writeBytes(const std::string &key, std::string bytes)
 {
-    enqueue(key, keep(key, std::move(bytes)));
+    enqueue(key, keep(key, std::make_shared<const std::string>(std::move(bytes))));
 }
 
 void LocalStore::remove(const std::string &key)
@@ -285,7 +282,8 @@ void LocalStore::remove(const std::string &key)
 
 bool LocalStore::writeDurably(const std::string &key, const Json &value)
 {
-    return waitFor(enqueue(key, keep(key, value.dump(-1, ' ', false, Json::error_handler_t::replace))));
+    return waitFor(enqueue(
+        key, keep(key, std::make_shared<const std::string>(value.dump(-1, ' ', false, Json::error_handler_t::replace)))));
 }
 
 bool LocalStore::flush()
@@ -357,7 +355,7 @@ bool LocalStore::commit(const std::deque<Op> &batch)
         sqlite3_reset(stmt);
         sqlite3_bind_text(stmt, 1, it->key.data(), int(it->key.size()), SQLITE_STATIC);
         if (it->value)
-            sqlite3_bind_text(stmt, 2, it->value->data(), int(it->value->size()), SQLITE_STATIC);
+            sqlite3_bind_blob(stmt, 2, it->value->data(), int(it->value->size()), SQLITE_STATIC);
         ok = sqlite3_step(stmt) == SQLITE_DONE;
     }
     if (ok)

@@ -20,10 +20,10 @@ struct sqlite3;
 namespace kawero {
 
 // The persistent key-value store (SQLite, WAL). Each value is kept as its serialised bytes: small
-// documents as JSON text, worksheet rows in the compact form of RowTable::serialize(). Opened once
-// before the first screen, with every value's bytes loaded; a reader parses what it asks for, when
-// it asks. Writes change memory at once and are saved by one writer thread, in the order they were
-// made.
+// documents as JSON text, worksheet rows in the stored form of a RowTable, whose bytes the store
+// and the tables read from it share. Opened once before the first screen, with every value's
+// bytes loaded; a reader parses what it asks for, when it asks. Writes change memory at once and
+// are saved by one writer thread, in the order they were made.
 class LocalStore {
 public:
     // How a database file is moved aside; QFile::rename, or a failing one in tests.
@@ -39,18 +39,19 @@ public:
     LocalStore(const LocalStore &) = delete;
     LocalStore &operator=(const LocalStore &) = delete;
 
-    using Bytes = std::shared_ptr<const std::string>;
+    using Bytes = SharedBytes;
 
     // The bytes under key, or nullptr when the key was never written (or was removed).
     Bytes bytes(const std::string &key) const;
     // The JSON value under key; none when the key was never written or its bytes are no JSON.
     std::optional<Json> read(const std::string &key) const;
-    // The rows under key; none when the key was never written or does not hold rows.
+    // The rows under key, sharing the stored bytes; none when the key was never written or does
+    // not hold rows.
     std::optional<RowTable> readRows(const std::string &key) const;
 
     void write(const std::string &key, const Json &value);
+    // Keeps the table's own bytes: nothing is copied.
     void writeRows(const std::string &key, const RowTable &rows);
-    // Bytes made elsewhere (for example rows serialised off the user-interface thread).
     void writeBytes(const std::string &key, std::string bytes);
     void remove(const std::string &key);
 
@@ -77,7 +78,7 @@ private:
     };
 
     LocalStore() = default;
-    Bytes keep(const std::string &key, std::string bytes);
+    Bytes keep(const std::string &key, Bytes bytes);
     std::uint64_t enqueue(const std::string &key, Bytes value);
     bool waitFor(std::uint64_t seq);
     void writerLoop();

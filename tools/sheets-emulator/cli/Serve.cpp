@@ -10,6 +10,8 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <optional>
+#include <tuple>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,6 +51,28 @@ bool writePortFile(const QString &path, quint16 port)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
 }
 
+// The quota the options ask for: nullopt when a number is bad; an empty quota when none is on.
+std::optional<std::optional<sheetsemu::Quota>> quotaOption(const QCommandLineParser &parser)
+{
+    const QString perUser = QStringLiteral("quota-per-user");
+    const QString perProject = QStringLiteral("quota-per-project");
+    if (!parser.isSet(QStringLiteral("quota")) && !parser.isSet(perUser) && !parser.isSet(perProject))
+        return std::optional<sheetsemu::Quota>();
+    sheetsemu::Quota quota;
+    for (const auto &[option, reads, writes] : {std::tuple{perUser, &quota.readsPerUser, &quota.writesPerUser},
+                                                std::tuple{perProject, &quota.readsPerProject, &quota.writesPerProject}}) {
+        if (!parser.isSet(option))
+            continue;
+        bool ok = false;
+        const int limit = parser.value(option).toInt(&ok);
+        if (!ok || limit < 1)
+            return std::nullopt;
+        *reads = limit;
+        *writes = limit;
+    }
+    return quota;
+}
+
 } // namespace
 
 int runServe(const QStringList &arguments)
@@ -61,6 +85,13 @@ int runServe(const QStringList &arguments)
          QStringLiteral("0")},
         {QStringLiteral("port-file"), QStringLiteral("Write the port here once listening."), QStringLiteral("F")},
         {QStringLiteral("quiet"), QStringLiteral("Do not log requests.")},
+        {QStringLiteral("quota"),
+         QStringLiteral("Refuse requests over the service's quotas: 60 reads and 60 writes a minute per account, "
+                        "300 and 300 per project.")},
+        {QStringLiteral("quota-per-user"), QStringLiteral("Reads, and writes, a minute per account (implies --quota)."),
+         QStringLiteral("N")},
+        {QStringLiteral("quota-per-project"),
+         QStringLiteral("Reads, and writes, a minute for all accounts together (implies --quota)."), QStringLiteral("N")},
     });
     parser.addHelpOption();
     parser.process(arguments);
@@ -73,7 +104,14 @@ int runServe(const QStringList &arguments)
         return 2;
     }
 
+    const auto quota = quotaOption(parser);
+    if (!quota) {
+        err << "serve: --quota-per-user and --quota-per-project take a positive number\n";
+        return 2;
+    }
+
     sheetsemu::Emulator emulator;
+    emulator.setQuota(*quota);
     QString error;
     const bool ready = QFile::exists(data) ? emulator.loadFile(data, &error) : emulator.saveFile(data, &error);
     if (!ready) {

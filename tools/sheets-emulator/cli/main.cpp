@@ -18,6 +18,7 @@ int main(int argc, char **argv)
     if (command == u"make-account")
         return runMakeAccount(arguments);
     QTextStream(stderr) << "usage: kawero-sheets-emulator serve --data FILE [--port N] [--port-file F] [--quiet]\n"
+                           "           [--quota] [--quota-per-user N] [--quota-per-project N]\n"
                            "       kawero-sheets-emulator make-account --data FILE --email EMAIL --out KEY.json"
                            " [--spreadsheet ID]\n";
     return command == u"--help" || command == u"-h" ? 0 : 2;

@@ -75,6 +75,10 @@ Cell typedValue(const std::string &text)
         return Formula{text};
     if (const auto number = typedNumber(text))
         return *number;
+    // A sign before what is no number starts a formula, as it does for a person typing it
+    // ("+62 812 3456" shows #ERROR!); the cell keeps it with "=" in front. A sign alone is text.
+    if (text.size() > 1 && (text.front() == '+' || text.front() == '-'))
+        return Formula{"=" + text};
     const std::string word = lowered(trimmed(text));
     if (word == "true")
         return true;

@@ -142,6 +142,11 @@ void Emulator::setClock(std::function<qint64()> nowSeconds)
     d->clock = std::move(nowSeconds);
 }
 
+void Emulator::setQuota(std::optional<Quota> quota)
+{
+    d->quota.setLimits(quota);
+}
+
 bool Emulator::addFault(const FaultRule &rule, QString *error)
 {
     return d->faults.add(rule, error);

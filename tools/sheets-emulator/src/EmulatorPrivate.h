@@ -4,6 +4,7 @@
 
 #include "Faults.h"
 #include "HttpServer.h"
+#include "Quota.h"
 #include "Routes.h"
 #include "TokenService.h"
 #include "Workbook.h"
@@ -14,7 +15,7 @@
 namespace sheetsemu {
 
 // The emulator's state and the path of one request through it: control endpoints, counters,
-// fault rules, then the token endpoint or the API.
+// fault rules, then the token endpoint or the API (authentication, quota, the method).
 class EmulatorPrivate
 {
 public:
@@ -42,6 +43,7 @@ public:
     QString dataFile;
     TokenService tokens;
     FaultList faults;
+    QuotaCounter quota;
     Stats stats;
     std::function<qint64()> clock = [] { return QDateTime::currentSecsSinceEpoch(); };
 };

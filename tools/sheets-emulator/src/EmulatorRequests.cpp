@@ -18,23 +18,25 @@ HttpResponse documentResponse(int status, const Json &body)
     return {status, QByteArray::fromStdString(body.dump(2, ' ', false, Json::error_handler_t::replace))};
 }
 
-QString defaultFaultMessage(int status, const QByteArray &method)
+QString defaultFaultMessage(int status)
 {
-    const QString kind = method == "GET" ? QStringLiteral("Read") : QStringLiteral("Write");
     switch (status) {
     case 400: return QStringLiteral("Request contains an invalid argument.");
     case 401: return kUnauthenticated;
     case 403: return QStringLiteral("The caller does not have permission");
     case 404: return QStringLiteral("Requested entity was not found.");
-    case 429:
-        return QStringLiteral("Quota exceeded for quota metric '%1 requests' and limit '%1 requests per minute per "
-                              "user' of service 'sheets.googleapis.com' for consumer 'project_number:0'.")
-            .arg(kind);
     case 500: return QStringLiteral("Internal error encountered.");
     case 503: return QStringLiteral("The service is currently unavailable.");
     case 504: return QStringLiteral("Deadline expired before operation could complete.");
     default: return QString::fromLatin1(reasonPhrase(status));
     }
+}
+
+// Reads and writes as the service's quotas count them; a path no endpoint serves goes by its method.
+RequestKind requestKind(const HttpRequest &request, const Route &route)
+{
+    const bool write = route.endpoint == Endpoint::Unknown ? request.method != "GET" : changesData(route.endpoint);
+    return write ? RequestKind::Write : RequestKind::Read;
 }
 
 Json statsToJson(const Stats &stats)
@@ -49,7 +51,8 @@ Json statsToJson(const Stats &stats)
             {"requests", std::move(requests)},
             {"tokenExchanges", std::move(exchanges)},
             {"bytesReceived", stats.bytesReceived},
-            {"bytesSent", stats.bytesSent}};
+            {"bytesSent", stats.bytesSent},
+            {"quotaRefusals", stats.quotaRefusals}};
 }
 
 } // namespace
@@ -105,6 +108,12 @@ void EmulatorPrivate::act(const HttpRequest &request, Connection &connection, co
                timer);
         return;
     }
+    case FaultRule::Action::CommitThenDrop: {
+        const HttpResponse response = serve(request, route);
+        connection.drop();
+        finish(request, 0, QStringLiteral("%1, dropped unanswered (fault)").arg(response.status), timer);
+        return;
+    }
     }
 }
 
@@ -123,6 +132,10 @@ HttpResponse EmulatorPrivate::serve(const HttpRequest &request, const Route &rou
     const auto grant = tokens.authenticate(request.header("authorization"), workbook.accounts, now);
     if (!grant)
         return documentResponse(401, errorDocument(401, kUnauthenticated));
+    if (const auto exceeded = quota.charge(grant->account, requestKind(request, route), now)) {
+        ++stats.quotaRefusals;
+        return documentResponse(429, quotaErrorDocument(*exceeded));
+    }
     bool changedData = false;
     HttpResponse response = serveSheetsApi(request, route, *grant, workbook, &changedData);
     if (changedData)
@@ -133,10 +146,17 @@ HttpResponse EmulatorPrivate::serve(const HttpRequest &request, const Route &rou
 HttpResponse EmulatorPrivate::faultResponse(const FaultRule &rule, const HttpRequest &request,
                                             const Route &route) const
 {
-    const QString message = rule.message.isEmpty() ? defaultFaultMessage(rule.status, request.method) : rule.message;
+    const QString message = rule.message.isEmpty() ? defaultFaultMessage(rule.status) : rule.message;
     if (route.endpoint == Endpoint::Token) {
         return documentResponse(rule.status, {{"error", statusName(rule.status).toLower().toStdString()},
                                               {"error_description", message.toStdString()}});
+    }
+    if (rule.status == 429 && rule.message.isEmpty()) {
+        // The account's own per-minute quota, as the service most often names it.
+        const RequestKind kind = requestKind(request, route);
+        const Quota limits = quota.limitsOrDefault();
+        return documentResponse(429, quotaErrorDocument({kind, true, kind == RequestKind::Read ? limits.readsPerUser
+                                                                                               : limits.writesPerUser}));
     }
     return documentResponse(rule.status, errorDocument(rule.status, message));
 }

@@ -79,13 +79,14 @@ FaultRule faultRuleFromJson(const Json &json)
         {QStringLiteral("drop"), FaultRule::Action::Drop},
         {QStringLiteral("malformed"), FaultRule::Action::MalformedJson},
         {QStringLiteral("truncate"), FaultRule::Action::TruncatedBody},
+        {QStringLiteral("commit-drop"), FaultRule::Action::CommitThenDrop},
     };
     FaultRule rule;
     rule.method = stringMember(json, "method").toUpper().toLatin1();
     rule.path = stringMember(json, "path");
     const auto action = actions.find(stringMember(json, "action"));
     if (action == actions.end())
-        throw std::invalid_argument("action must be one of status, delay, drop, malformed, truncate");
+        throw std::invalid_argument("action must be one of status, delay, drop, malformed, truncate, commit-drop");
     rule.action = action->second;
     rule.status = intMember(json, "status", rule.status);
     rule.message = stringMember(json, "message");

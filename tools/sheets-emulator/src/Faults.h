@@ -32,7 +32,7 @@ private:
 };
 
 // The control endpoint's JSON form:
-// {"method","path","action":"status|delay|drop|malformed|truncate","status","message","delayMs","from","to","times"}.
+// {"method","path","action":"status|delay|drop|malformed|truncate|commit-drop","status","message","delayMs","from","to","times"}.
 // Throws std::invalid_argument naming the bad member.
 FaultRule faultRuleFromJson(const Json &json);
 

@@ -1,6 +1,7 @@
 #include "ValuesApi.h"
 
 #include "ApiError.h"
+#include "LogicalTable.h"
 #include "RequestParams.h"
 #include "SheetRange.h"
 
@@ -137,47 +138,6 @@ void checkBodyRange(const Json &body, const QString &urlRange)
         badRequest(QStringLiteral("Request range[%1] does not match value's range[%2]").arg(urlRange, bodyRange));
 }
 
-struct Table
-{
-    GridRect rect;
-    bool found = false;
-};
-
-// The logical table an append lands under: the first run of consecutive non-empty rows in
-// the searched area, spanning the columns its cells use.
-Table findTable(const Sheet &sheet, const GridRect &area)
-{
-    const auto rowUsed = [&](int row, int *first, int *last) {
-        bool used = false;
-        for (int column = area.left; column <= area.right; ++column) {
-            if (isEmpty(sheet.at(row, column)))
-                continue;
-            *first = used ? std::min(*first, column) : column;
-            *last = used ? std::max(*last, column) : column;
-            used = true;
-        }
-        return used;
-    };
-    Table table;
-    const int lastStored = std::min(area.bottom, int(sheet.rows.size()) - 1);
-    for (int row = area.top; row <= lastStored; ++row) {
-        int first = 0;
-        int last = 0;
-        if (!rowUsed(row, &first, &last)) {
-            if (table.found)
-                break;
-            continue;
-        }
-        if (!table.found)
-            table.rect = {row, first, row, last};
-        table.found = true;
-        table.rect.bottom = row;
-        table.rect.left = std::min(table.rect.left, first);
-        table.rect.right = std::max(table.rect.right, last);
-    }
-    return table;
-}
-
 } // namespace
 
 Json valuesUpdate(Spreadsheet &spreadsheet, const HttpRequest &request, const QString &range)
@@ -238,15 +198,12 @@ Json valuesAppend(Spreadsheet &spreadsheet, const HttpRequest &request, const QS
 
     const SheetRange range = resolveRange(spreadsheet, text);
     Sheet &sheet = spreadsheet.sheets[std::size_t(range.sheetIndex)];
-    GridRect area = clippedToGrid(range, sheet);
-    if (!range.written.wholeSheet && !range.written.end) {
-        area.bottom = sheet.rowCount - 1;
-        area.right = sheet.columnCount - 1;
-    }
+    const GridRect searched = clippedToGrid(range, sheet);
     const Block block = valueBlock(body, input, QStringLiteral("data."));
-    const Table table = findTable(sheet, area);
-    const int top = table.found ? table.rect.bottom + 1 : area.top;
-    const int left = table.found ? table.rect.left : area.left;
+    // Below the table the range touches, from its first column; with no table, at the range.
+    const std::optional<GridRect> table = appendTable(sheet, searched);
+    const int top = table ? table->bottom + 1 : searched.top;
+    const int left = table ? table->left : searched.left;
     const int rows = int(block.size());
     if (insert == InsertData::InsertRows)
         sheet.insertRows(top, rows);
@@ -255,8 +212,8 @@ Json valuesAppend(Spreadsheet &spreadsheet, const HttpRequest &request, const QS
     const Written written = writeBlock(sheet, range.sheetIndex, block, top, left);
 
     Json response = {{"spreadsheetId", spreadsheet.id.toStdString()}};
-    if (table.found)
-        response["tableRange"] = formatRange(sheet.title, table.rect).toStdString();
+    if (table)
+        response["tableRange"] = formatRange(sheet.title, *table).toStdString();
     response["updates"] = written.toJson(spreadsheet.id);
     return response;
 }

@@ -12,8 +12,8 @@ Page {
     Column {
         id: column
         anchors.fill: parent
-        // Flexible space above the logo weighs twice the others.
-        readonly property real unit: Math.max(0, (height - logo.height - busy.height) / 5)
+        // Three flexible spaces weighing 2:1:1 share the height the logo and the indicator leave.
+        readonly property real unit: Math.max(0, (height - logo.height - busy.height) / 4)
 
         Item { width: 1; height: column.unit * 2 }
         Image {

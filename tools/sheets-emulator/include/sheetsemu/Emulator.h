@@ -33,11 +33,12 @@ struct SheetData
 struct FaultRule
 {
     enum class Action {
-        Status,        // answer `status` with the service's error document (and `message`)
-        Delay,         // wait `delayMs`, then serve the request normally
-        Drop,          // abort the connection without an answer
-        MalformedJson, // answer 200 with a body that is not JSON
-        TruncatedBody, // serve the request, then send only part of the body and close
+        Status,         // answer `status` with the service's error document (and `message`)
+        Delay,          // wait `delayMs`, then serve the request normally
+        Drop,           // abort the connection without an answer
+        MalformedJson,  // answer 200 with a body that is not JSON
+        TruncatedBody,  // serve the request, then send only part of the body and close
+        CommitThenDrop, // serve the request (a write is applied and saved), then close unanswered
     };
 
     QByteArray method;            // empty: any method
@@ -51,6 +52,17 @@ struct FaultRule
     std::optional<int> times;     // acts at most this many times; none: no limit
 };
 
+// The service's request quotas, in requests per minute. Reads and writes are counted apart,
+// for each account (a service account is one user) and for the project every account of the
+// workbook belongs to. The defaults are the service's.
+struct Quota
+{
+    int readsPerUser = 60;
+    int writesPerUser = 60;
+    int readsPerProject = 300;
+    int writesPerProject = 300;
+};
+
 struct Stats
 {
     qint64 totalRequests = 0;
@@ -58,6 +70,7 @@ struct Stats
     std::map<QString, qint64> tokenExchanges; // client_email → access tokens issued
     qint64 bytesReceived = 0;
     qint64 bytesSent = 0;                     // on the wire, after gzip
+    qint64 quotaRefusals = 0;                 // 429s answered because a quota was exhausted
 };
 
 class EmulatorPrivate;
@@ -91,8 +104,14 @@ public:
     std::optional<SheetData> sheet(const QString &spreadsheetId, const QString &title) const;
     bool grant(const QString &spreadsheetId, const QString &clientEmail);
 
-    // Seconds since the epoch, for assertion and token lifetimes. Defaults to the system clock.
+    // Seconds since the epoch, for assertion and token lifetimes and for quota windows.
+    // Defaults to the system clock.
     void setClock(std::function<qint64()> nowSeconds);
+
+    // With a quota, API requests over it are refused with the service's 429. Requests count in
+    // fixed windows, the clock's whole minutes. nullopt (the default) counts nothing. Either
+    // way the counts start afresh.
+    void setQuota(std::optional<Quota> quota);
 
     bool addFault(const FaultRule &rule, QString *error = nullptr); // false: the path is no regex
     void clearFaults();

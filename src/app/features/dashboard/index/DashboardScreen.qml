@@ -10,6 +10,9 @@ Page {
 
     background: Rectangle { color: MyApp.theme.background }
 
+    // The code page's question text: made with the dashboard, so it outlives the page.
+    EditableText { id: teksPertanyaan }
+
     ListView {
         id: pages
         objectName: "dashboardPages"
@@ -30,6 +33,10 @@ Page {
             width: pages.width
             height: pages.height
             source: modelData.screen
+            onLoaded: {
+                if (item.teksPertanyaan !== undefined)
+                    item.teksPertanyaan = teksPertanyaan
+            }
         }
 
         onPageInViewChanged: root.controller.onChangedPage(pageInView)

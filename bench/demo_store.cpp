@@ -1,0 +1,82 @@
+// demo_store: writes the local store of a supervisor's phone, cached from the demo province
+// through the app's own reader and store (see SupervisorStore.h). scripts/bench-memory runs the
+// app on it.
+//
+//   demo_store --data-dir DIR [--households N] [--answers DIR]
+//
+// --answers also saves each worksheet's answer body, as the service sent it, to DIR/TITLE.json.
+
+#include "DemoService.h"
+#include "SupervisorStore.h"
+
+#include "data/store/LocalStore.h"
+
+#include <demo/DemoProvince.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <exception>
+
+using namespace kawero;
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "demo_store: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes the local store of a supervisor's phone from the demo province."));
+    parser.addHelpOption();
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Folder of the store to write."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption households(QStringLiteral("households"), QStringLiteral("Households (default 20000)."),
+                                        QStringLiteral("N"), QStringLiteral("20000"));
+    const QCommandLineOption answers(QStringLiteral("answers"), QStringLiteral("Also save each answer body in DIR."),
+                                     QStringLiteral("DIR"));
+    parser.addOptions({dataDir, households, answers});
+    parser.process(app);
+
+    if (!parser.isSet(dataDir))
+        return fail(QStringLiteral("--data-dir DIR is required"));
+    bool ok = false;
+    const int count = parser.value(households).toInt(&ok);
+    if (!ok || count < 1 || count > demo::maxHouseholds)
+        return fail(QStringLiteral("--households wants a whole number from 1 to %1").arg(demo::maxHouseholds));
+    const QDir dir(parser.value(dataDir));
+    if (QFile::exists(dir.filePath(QLatin1String(LocalStore::kFileName))))
+        return fail(dir.filePath(QLatin1String(LocalStore::kFileName)) + QStringLiteral(" exists; give an empty folder"));
+    const QString answerDir = parser.value(answers);
+    if (!answerDir.isEmpty() && !QDir().mkpath(answerDir))
+        return fail(QStringLiteral("cannot make ") + answerDir);
+
+    try {
+        bench::DemoService service(count, bench::gatherInOneRegency);
+        auto store = LocalStore::open(dir.path());
+        if (!store->isPersistent())
+            return fail(QStringLiteral("cannot write a store in ") + dir.path());
+        const auto save = [&](const QString &title, const QByteArray &body) {
+            QFile file(QDir(answerDir).filePath(title + QStringLiteral(".json")));
+            if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size())
+                throw std::runtime_error("cannot write " + file.fileName().toStdString());
+        };
+        const bench::SupervisorCache cache = bench::cacheAsSupervisor(
+            service, *store, answerDir.isEmpty() ? std::function<void(const QString &, const QByteArray &)>() : save);
+        std::printf("demo_store: %s: supervisor %s, %d households, %d census blocks\n",
+                    qPrintable(store->databasePath()), qPrintable(cache.officer), cache.households, cache.censusBlocks);
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    return 0;
+}

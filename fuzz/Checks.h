@@ -1,0 +1,65 @@
+#pragma once
+
+// What every row table read from outside bytes must satisfy. A failed check aborts, so that
+// libFuzzer keeps the input that caused it.
+
+#include "data/Json.h"
+#include "data/records/RowTable.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace kawero::fuzz {
+
+[[noreturn]] inline void fault(const char *what, const char *detail = "")
+{
+    std::fprintf(stderr, "fault: %s %s\n", what, detail);
+    std::abort();
+}
+
+inline void expect(bool ok, const char *what)
+{
+    if (!ok)
+        fault(what);
+}
+
+// The table survives the local store: its stored form reads back as the same table.
+inline void checkStoredForm(const RowTable &table)
+{
+    const std::string stored = table.serialize();
+    RowTable back;
+    try {
+        back = RowTable::parseStored(stored);
+    } catch (const RowTableError &e) {
+        fault("the stored form of a table does not read back:", e.what());
+    }
+    expect(back == table, "the stored form reads back as another table");
+}
+
+// Every key of a row's map names the column it reads from, and every row has its map's keys.
+inline void checkKeys(const RowTable &table)
+{
+    for (const int c : table.keyColumns())
+        expect(table.column(table.header(c)) == c, "a key reads from another column than its own");
+    for (int r = 0; r < table.rowCount(); ++r)
+        expect(table.rowToJson(r).size() == table.keyColumns().size(), "a row's map lacks a key");
+}
+
+// The table a JSON tree describes: header, then rows of cells, each cell's text given by textOf
+// (which throws for a cell it cannot take). The reference the streaming readers are held to.
+template <typename TextOf>
+RowTable tableOfTree(const Json &header, const Json &rows, TextOf textOf)
+{
+    RowTable::Builder builder;
+    for (const Json &cell : header)
+        builder.addCell(textOf(cell));
+    for (const Json &row : rows) {
+        builder.startRow();
+        for (const Json &cell : row)
+            builder.addCell(textOf(cell));
+    }
+    return builder.finish();
+}
+
+} // namespace kawero::fuzz

@@ -1,0 +1,66 @@
+// The reader of the spreadsheet service's answer to a values read. Any bytes either give rows
+// (or none) or throw SheetsError. Rows that are read must be what a JSON tree of the same answer
+// holds, and must survive the local store.
+
+#include "Checks.h"
+
+#include "data/sheets/A1.h"
+#include "data/sheets/SheetsError.h"
+#include "data/sheets/ValueRange.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+using namespace kawero;
+
+namespace {
+
+// The rows a JSON tree of the answer gives, or none where the tree reader refuses the answer or
+// a cell (the two readers need not refuse the same bytes; where both read, they must agree).
+std::optional<std::optional<RowTable>> fromTree(std::string_view body)
+{
+    const Json tree = Json::parse(body, nullptr, false);
+    if (tree.is_discarded() || !tree.is_object())
+        return std::nullopt;
+    const auto values = tree.find("values");
+    if (values == tree.end() || !values->is_array())
+        return std::nullopt;
+    for (const Json &line : *values)
+        if (!line.is_array())
+            return std::nullopt;
+    if (values->size() < 2)
+        return std::optional<RowTable>();
+    try {
+        RowTable table = fuzz::tableOfTree((*values)[0], Json(values->begin() + 1, values->end()), a1::cellText);
+        if (table.columnCount() == 0)
+            table = RowTable();
+        return std::optional<RowTable>(std::move(table));
+    } catch (const SheetsError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view body(reinterpret_cast<const char *>(data), size);
+    std::optional<RowTable> rows;
+    try {
+        rows = rowsFromValueRange(body);
+    } catch (const SheetsError &) {
+        return 0;
+    }
+    if (const auto expected = fromTree(body)) {
+        fuzz::expect(expected->has_value() == rows.has_value(), "the reader and a JSON tree disagree on rows or none");
+        if (rows)
+            fuzz::expect(**expected == *rows, "the reader and a JSON tree read other cells");
+    }
+    if (rows) {
+        fuzz::checkKeys(*rows);
+        fuzz::checkStoredForm(*rows);
+    }
+    return 0;
+}

@@ -1,0 +1,194 @@
+#include "app/features/dashboard/kode/KodeController.h"
+
+#include "app/config/AppTheme.h"
+#include "app/core/AppContext.h"
+#include "app/core/ControllerRegistry.h"
+#include "app/core/DevLog.h"
+#include "app/core/Dialogs.h"
+#include "app/core/Notices.h"
+#include "data/sheets/SheetsError.h"
+#include "data/sheets/SheetsGateway.h"
+#include "data/store/LocalStore.h"
+#include "data/store/StoreKeys.h"
+
+#include <QUuid>
+
+namespace kawero {
+
+namespace {
+
+Worksheet kodeWorksheet(const Spreadsheet &book)
+{
+    std::optional<Worksheet> sheet = book.findWorksheet(KodeController::kWorksheet);
+    if (!sheet)
+        throw SheetsError(QStringLiteral("worksheet \"%1\" not found").arg(KodeController::kWorksheet));
+    return *sheet;
+}
+
+void logError(const std::exception &e)
+{
+    devlog::write(QStringLiteral("Init Error: ") + QString::fromUtf8(e.what()));
+}
+
+} // namespace
+
+KodeController::KodeController(LocalStore &store, SheetsGateway &sheets, Notices &notices, Dialogs &dialogs)
+    : store_(store)
+    , sheets_(sheets)
+    , notices_(notices)
+    , dialogs_(dialogs)
+{
+}
+
+KodeController *KodeController::forPage(AppContext &context, QObject *page)
+{
+    return context.registry->findOrPutFor<KodeController>(page, [&context] {
+        return std::make_unique<KodeController>(*context.store, *context.sheets, *context.notices, *context.dialogs);
+    });
+}
+
+void KodeController::onInit()
+{
+    if (std::optional<RowTable> rows = store_.readRows(keys::kode))
+        setCodes(Kode::fromRows(*rows));
+    else
+        getData();
+
+    try {
+        const std::optional<Json> stored = store_.read(keys::petugasTerpilih);
+        if (!stored)
+            throw RecordError("no officer is stored");
+        petugasTerpilih_ = Petugas::fromJson(*stored);
+        emit changed();
+    } catch (const RecordError &e) {
+        devlog::write(QStringLiteral("Belum ada data ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<bool> KodeController::getData()
+{
+    // The page may go while the read runs: nothing of this controller is touched after a wait
+    // unless it still exists.
+    QPointer<KodeController> self(this);
+    SheetsGateway &sheets = sheets_;
+    LocalStore &store = store_;
+    std::optional<RowTable> rows;
+    try {
+        const Spreadsheet book = co_await sheets.openSpreadsheet(sheets.settings().serviceAccountB);
+        const Worksheet sheet = kodeWorksheet(book);
+        rows = co_await sheet.readRows();
+        if (!rows)
+            throw SheetsError(QStringLiteral("worksheet \"%1\" has no rows").arg(kWorksheet));
+    } catch (const std::exception &e) {
+        logError(e);
+        co_return false;
+    }
+    store.writeRows(keys::kode, *rows);
+    if (self)
+        self->setCodes(Kode::fromRows(*rows));
+    co_return true;
+}
+
+void KodeController::setCodes(std::vector<Kode> codes)
+{
+    listKode_ = std::make_shared<const std::vector<Kode>>(std::move(codes));
+    search_ = KodeSearch(*listKode_);
+    listKodeTampil_.setCodes(listKode_);
+    emit changed();
+}
+
+void KodeController::search(const QString &query)
+{
+    listKodeTampil_.show(search_.find(query));
+    emit changed();
+}
+
+void KodeController::setSearchText(const QString &text)
+{
+    searchText_ = text;
+    search(text);
+}
+
+void KodeController::searchClosed()
+{
+    devlog::write(QStringLiteral("close ini"));
+    setSearchText(QString());
+}
+
+QCoro::Task<bool> KodeController::tanya(QString text)
+{
+    if (isLoading_)
+        co_return false;
+    QPointer<KodeController> self(this);
+    SheetsGateway &sheets = sheets_;
+    const QString user = petugasTerpilih_.nama.value_or(kNoName);
+    isLoading_ = true;
+    emit changed();
+
+    bool sent = false;
+    try {
+        const Spreadsheet book = co_await sheets.openSpreadsheet(sheets.settings().serviceAccountB);
+        const Worksheet sheet = kodeWorksheet(book);
+        // A new random key: the row is appended below the table, whoever else appends at the time.
+        const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const Json values = {
+            {"pertanyaan", text.toStdString()},
+            {"status", Kode::kStatusTanya.toStdString()},
+            {"user", user.toStdString()},
+        };
+        if (!co_await sheet.writeRowByKey(key, values))
+            throw SheetsError(QStringLiteral("worksheet \"%1\" has no header row").arg(kWorksheet));
+        sent = true;
+    } catch (const std::exception &e) {
+        logError(e);
+    }
+    if (self) {
+        self->isLoading_ = false;
+        emit self->changed();
+        self->getData(); // the new row, and any answers, show up with the next read
+    }
+    co_return sent;
+}
+
+void KodeController::kirim(EditableText *draft, int form)
+{
+    kirimPertanyaan(draft, form);
+}
+
+QCoro::Task<bool> KodeController::kirimPertanyaan(QPointer<EditableText> draft, int form)
+{
+    if (isLoading_ || !draft)
+        co_return false;
+    Dialogs &dialogs = dialogs_;
+    Notices &notices = notices_;
+    if (!co_await tanya(draft->text())) {
+        notices.show(kNotSent, AppTheme::basic().noticeWarning());
+        co_return false;
+    }
+    if (draft)
+        draft->clear();
+    dialogs.close(form); // the form only: it may have been closed, and another dialog opened, meanwhile
+    co_return true;
+}
+
+void KodeController::refresh()
+{
+    reload();
+}
+
+QCoro::Task<bool> KodeController::reload()
+{
+    if (refreshState_ == Refresh::Refreshing)
+        co_return false;
+    QPointer<KodeController> self(this);
+    refreshState_ = Refresh::Refreshing;
+    emit changed();
+    const bool read = co_await getData();
+    if (self) {
+        self->refreshState_ = read ? Refresh::Completed : Refresh::Failed;
+        emit self->changed();
+    }
+    co_return read;
+}
+
+} // namespace kawero

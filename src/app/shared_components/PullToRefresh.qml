@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import Kawero
+
+// The pull-to-refresh of a list. Pulling the list down past the threshold and letting go asks for a
+// refresh; the indicator shows the pull, then the state of the refresh as the list's controller
+// keeps it, and the outcome for a moment once the refresh has ended. Place it over the top of the
+// list and move the list down by heldHeight.
+Item {
+    id: pull
+    required property Flickable list
+    property int refreshState: Refresh.Idle
+    property string idleText: "Pull down Refresh"
+    property string releaseText: "Release to refresh"
+    property string refreshingText: "Refreshing..."
+    property string completedText: "Refresh completed"
+    property string failedText: "Refresh failed"
+    property real threshold: 72
+    signal refreshRequested()
+
+    readonly property real pulled: Math.max(0, -pull.list.verticalOvershoot)
+    readonly property bool pulling: pull.list.dragging || pulled > 0
+    readonly property bool refreshing: refreshState === Refresh.Refreshing
+    // Room the list gives the indicator while it is not being pulled.
+    readonly property real heldHeight: !pulling && (refreshing || outcome.running) ? 48 : 0
+
+    height: pulling ? pulled : heldHeight
+    clip: true
+
+    Row {
+        anchors.centerIn: parent
+        spacing: 8
+        BusyIndicator {
+            visible: pull.refreshing && !pull.pulling
+            running: visible
+            width: 24
+            height: 24
+        }
+        Label {
+            objectName: "pullText"
+            anchors.verticalCenter: parent.verticalCenter
+            color: MyApp.theme.textMuted
+            text: pull.pulling ? (pull.pulled >= pull.threshold ? pull.releaseText : pull.idleText)
+                  : pull.refreshing ? pull.refreshingText
+                  : pull.refreshState === Refresh.Failed ? pull.failedText : pull.completedText
+        }
+    }
+
+    // The outcome stays in view for a moment after the refresh.
+    Timer {
+        id: outcome
+        interval: 900
+    }
+    onRefreshStateChanged: {
+        if (refreshState === Refresh.Completed || refreshState === Refresh.Failed)
+            outcome.restart()
+    }
+
+    Connections {
+        target: pull.list
+        function onDraggingChanged() {
+            if (!pull.list.dragging && pull.pulled >= pull.threshold && !pull.refreshing)
+                pull.refreshRequested()
+        }
+    }
+}

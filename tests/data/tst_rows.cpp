@@ -1,0 +1,187 @@
+// Row tables: reading like header-keyed maps, the stored form, and the two parsers of outside
+// bytes (the service's values answer and the store's bytes).
+#include "data/records/RowTable.h"
+#include "data/sheets/SheetsError.h"
+#include "data/sheets/ValueRange.h"
+
+#include <QTest>
+
+using namespace kawero;
+
+namespace {
+
+RowTable table(std::initializer_list<std::initializer_list<const char *>> lines)
+{
+    RowTable::Builder builder;
+    bool header = true;
+    for (const auto &line : lines) {
+        if (!header)
+            builder.startRow();
+        header = false;
+        for (const char *cell : line)
+            builder.addCell(cell);
+    }
+    return builder.finish();
+}
+
+QString text(const Json &json)
+{
+    return QString::fromStdString(json.dump());
+}
+
+} // namespace
+
+class RowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void rowsReadLikeHeaderKeyedMaps();
+    void storedFormRoundTrips();
+    void olderListOfMapsReads();
+    void damagedStoredBytesAreRefused_data();
+    void damagedStoredBytesAreRefused();
+    void valueRangeCellsBecomeTexts();
+    void valueRangeEdges();
+    void brokenValueRangesFail_data();
+    void brokenValueRangesFail();
+};
+
+void RowsTest::rowsReadLikeHeaderKeyedMaps()
+{
+    // A short row reads "" past its end; cells right of the header are dropped; a repeated header
+    // text keeps its first place and shows its last column.
+    const RowTable t = table({{"no", "nama", "no", ""}, {"1", "Ani", "9", "x", "dropped"}, {"2"}, {}});
+    QCOMPARE(t.columnCount(), 4);
+    QCOMPARE(t.rowCount(), 3);
+    QCOMPARE(text(t.toJsonList()), QString(R"([{"no":"9","nama":"Ani","":"x"},{"no":"","nama":"","":""},)"
+                                           R"({"no":"","nama":"","":""}])"));
+    QCOMPARE(t.value(0, "no"), std::optional<std::string_view>("9"));
+    QCOMPARE(t.value(1, "nama"), std::optional<std::string_view>(""));
+    QCOMPARE(t.value(0, "kabkota"), std::nullopt);
+    QCOMPARE(t.cell(0, 0), std::string_view("1"));
+    QCOMPARE(t.column("no"), 2);
+
+    const RowTable some = t.select({2, 0});
+    QCOMPARE(some.rowCount(), 2);
+    QCOMPARE(text(some.rowToJson(1)), text(t.rowToJson(0)));
+    QCOMPARE(some.header(2), std::string_view("no"));
+    QVERIFY(RowTable().empty());
+    QCOMPARE(RowTable().toJsonList().dump(), std::string("[]"));
+}
+
+void RowsTest::storedFormRoundTrips()
+{
+    const RowTable t = table({{"no", "teks", "catatan"},
+                              {"1", "kutip \" garis \\ tab\t baris\n kendali \x01 nbsp\u00a0 ✓", ""},
+                              {"", "", ""},
+                              {"3", std::string(300, 'x').c_str(), "akhir"}});
+    // A table read from its stored form shares the bytes; a copy reads the same.
+    const RowTable shared = RowTable::parseStored(t.bytes());
+    QVERIFY(shared == t);
+    QCOMPARE(shared.bytes().get(), t.bytes().get());
+    QVERIFY(RowTable::parseStored(t.serialize()) == t);
+    QCOMPARE(shared.cell(2, 1).size(), size_t(300));
+    QVERIFY(!(table({{"no"}, {"1"}}) == table({{"no"}, {"2"}})));
+
+    for (const RowTable &edge : {RowTable(), table({{"no", "nama"}}), table({{}, {}, {}})})
+        QVERIFY(RowTable::parseStored(edge.serialize()) == edge);
+    QVERIFY(table({{}, {"1"}}).empty()); // no header: no rows
+}
+
+void RowsTest::olderListOfMapsReads()
+{
+    const RowTable t = RowTable::parseStored(R"([{"no":"1","nama":"Ani"},{"nama":"Budi","no":"2"}])");
+    QCOMPARE(text(t.toJsonList()), QString(R"([{"no":"1","nama":"Ani"},{"no":"2","nama":"Budi"}])"));
+    QVERIFY(RowTable::parseStored("[]").empty());
+    QVERIFY(RowTable::fromJsonList(Json::parse(R"([{"no":"1","nama":"Ani"}])")) == table({{"no", "nama"}, {"1", "Ani"}}));
+}
+
+void RowsTest::damagedStoredBytesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("cut") << QByteArray(R"([{"no":"1"},{"no":)");
+    QTest::newRow("a map") << QByteArray(R"({"kode":"7601"})");
+    QTest::newRow("number cell") << QByteArray(R"([{"no":1}])");
+    QTest::newRow("more text after") << QByteArray(R"([{"no":"1"}] {})");
+    QTest::newRow("scalar") << QByteArray("17");
+    QTest::newRow("maps with other keys") << QByteArray(R"([{"no":"1"},{"nama":"Ani"}])");
+    QTest::newRow("maps with fewer keys") << QByteArray(R"([{"no":"1","nama":"Ani"},{"no":"2"}])");
+    QTest::newRow("map repeating a key") << QByteArray(R"([{"no":"1","no":"2"}])");
+    QTest::newRow("null cell in a map") << QByteArray(R"([{"no":null}])");
+    QTest::newRow("element not a map") << QByteArray(R"([{"no":"1"},"2"])");
+    QTest::newRow("bad UTF-8 in a map") << QByteArray("[{\"no\":\"\xff\"}]");
+    const QByteArray stored = QByteArray::fromStdString(table({{"no", "nama"}, {"1", "Ani"}, {"2", "Budi"}}).serialize());
+    QTest::newRow("stored, cut") << stored.left(stored.size() - 2);
+    QTest::newRow("stored, cut in the counts") << stored.left(12);
+    QTest::newRow("stored, more bytes after") << stored + "x";
+    QByteArray tooMany = stored;
+    tooMany[12] = char(0xff); // rows: far more than the bytes can hold
+    tooMany[13] = char(0xff);
+    QTest::newRow("stored, counts beyond the bytes") << tooMany;
+    QByteArray longCell = stored;
+    longCell[16] = char(0x7f); // the first header cell claims 127 bytes
+    QTest::newRow("stored, a cell past the end") << longCell;
+    QByteArray notText = stored;
+    notText[17] = char(0xff);
+    QTest::newRow("stored, not UTF-8") << notText;
+}
+
+void RowsTest::damagedStoredBytesAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QVERIFY_THROWS_EXCEPTION(RowTableError, RowTable::parseStored(bytes.toStdString()));
+}
+
+void RowsTest::valueRangeCellsBecomeTexts()
+{
+    const auto t = rowsFromValueRange(R"({"range":"'sampel'!A1:Z1000","majorDimension":"ROWS","values":[
+        ["no","angka","pecahan","besar","negatif","ya","tidak","kosong","eksponen","kecil","panjang","raksasa"],
+        [7301, 512000, 0.1, 12345678901234567, -5, true, false, null, 1e21, 1.5e-7, 6666666666666666666.5,
+         123456789012345678901234567890, "right of the header"],
+        ["teks \"kutip\" ✓"]
+    ]})");
+    QVERIFY(t);
+    QCOMPARE(text(t->rowToJson(0)),
+             QString(R"({"no":"7301","angka":"512000","pecahan":"0.1","besar":"12345678901234567","negatif":"-5",)"
+                     R"("ya":"true","tidak":"false","kosong":"","eksponen":"1e+21","kecil":"1.5e-7",)"
+                     R"("panjang":"6666666666666667000","raksasa":"1.2345678901234568e+29"})"));
+    QCOMPARE(t->value(1, "no"), std::optional<std::string_view>("teks \"kutip\" ✓"));
+    QCOMPARE(t->value(1, "kecil"), std::optional<std::string_view>(""));
+}
+
+void RowsTest::valueRangeEdges()
+{
+    // Fewer than two rows give none; an empty first row gives an empty table.
+    QVERIFY(!rowsFromValueRange(R"({"range":"'x'!A1:Z1000","majorDimension":"ROWS"})"));
+    QVERIFY(!rowsFromValueRange(R"({"values":[["no"]]})"));
+    const auto emptyHeader = rowsFromValueRange(R"({"values":[[],["1","Ani"]]})");
+    QVERIFY(emptyHeader);
+    QVERIFY(emptyHeader->empty());
+    const auto blankRows = rowsFromValueRange(R"({"values":[["no"],[],["2"]]})");
+    QCOMPARE(blankRows->rowCount(), 2);
+    QCOMPARE(blankRows->value(0, "no"), std::optional<std::string_view>(""));
+}
+
+void RowsTest::brokenValueRangesFail_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::newRow("cut") << R"({"values":[["no"],["1")";
+    QTest::newRow("not an object") << R"([["no"],["1"]])";
+    QTest::newRow("values not rows") << R"({"values":["no","1"]})";
+    QTest::newRow("values twice") << R"({"values":[["no"],["1"]],"values":[]})";
+    QTest::newRow("list in a cell") << R"({"values":[["no"],[[1]]]})";
+    QTest::newRow("object in a cell") << R"({"values":[["no"],[{"a":1}]]})";
+    QTest::newRow("more text after") << R"({"values":[["no"],["1"]]} x)";
+    QTest::newRow("not JSON") << "<html>502</html>";
+    QTest::newRow("empty") << "";
+}
+
+void RowsTest::brokenValueRangesFail()
+{
+    QFETCH(QString, body);
+    const std::string bytes = body.toStdString();
+    QVERIFY_THROWS_EXCEPTION(SheetsError, rowsFromValueRange(bytes));
+}
+
+QTEST_GUILESS_MAIN(RowsTest)
+#include "tst_rows.moc"
