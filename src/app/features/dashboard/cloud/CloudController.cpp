@@ -302,12 +302,12 @@ QCoro::Task<bool> CloudController::refresh()
     QPointer<CloudController> self(this);
     const Working work = working();
     const auto ended = std::make_shared<bool>(false);
-    refreshState_ = RefreshState::Refreshing;
+    refreshState_ = Refresh::Refreshing;
     emit changed();
     context_.clock->singleShot(kRefreshWatchdogMs, this, [this, ended] {
         if (*ended)
             return;
-        refreshState_ = RefreshState::Idle;
+        refreshState_ = Refresh::Idle;
         emit changed();
         context_.notices->show(QStringLiteral("Refresh ulang ki"), AppTheme::basic().noticeNeutral());
     });
@@ -324,7 +324,7 @@ QCoro::Task<bool> CloudController::refresh()
     *ended = true;
 
     const bool loaded = sampel || petugas || gk;
-    refreshState_ = loaded ? RefreshState::Completed : RefreshState::Failed;
+    refreshState_ = loaded ? Refresh::Completed : Refresh::Failed;
     emit changed();
     if (loaded)
         context_.notices->show(QStringLiteral("Berhasil"), AppTheme::basic().noticeSuccessAccent());
