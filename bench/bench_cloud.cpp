@@ -167,14 +167,15 @@ void BM_GetSampel(benchmark::State &state)
 
 void BM_RestoreFromStore(benchmark::State &state)
 {
-    static QTemporaryDir cached;
-    static const bool written = [] {
-        bench::DemoService service(kHouseholds, bench::gatherInOneRegency);
-        auto store = LocalStore::open(cached.path());
-        bench::cacheAsSupervisor(service, *store);
-        return true;
-    }();
-    Q_UNUSED(written);
+    // The supervisor's store is written by the demo store writer, in a process of its own.
+    QTemporaryDir cached;
+    QProcess writer;
+    writer.start(QStringLiteral(KAWERO_DEMO_STORE),
+                 {"--data-dir", cached.path(), "--households", QString::number(kHouseholds)});
+    if (!writer.waitForFinished(120000) || writer.exitCode() != 0) {
+        state.SkipWithError("the demo store was not written");
+        return;
+    }
 
     const double peakBefore = peakRssMb();
     double longestBlock = 0;
