@@ -53,11 +53,7 @@ QCoro::Task<QByteArray> Spreadsheet::Session::send(QByteArray verb, QUrl target,
 QCoro::Task<Json> Spreadsheet::Session::call(QByteArray verb, QUrl target, Json body, SheetsTransport::Retry retry)
 {
     const QByteArray answer = co_await send(std::move(verb), std::move(target), std::move(body), retry);
-    Json json = Json::parse(answer.constData(), answer.constData() + answer.size(), nullptr, false);
-    if (json.is_discarded() || !json.is_object())
-        throw SheetsError(QStringLiteral("the spreadsheet service sent an unreadable answer (%1 bytes)").arg(answer.size()),
-                          0, true);
-    co_return json;
+    co_return SheetsTransport::jsonObject(answer);
 }
 
 namespace {

@@ -191,17 +191,22 @@ QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteAr
     }
 }
 
-QCoro::Task<Json> SheetsTransport::request(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body,
-                                           QByteArray contentType, Retry retry)
+Json SheetsTransport::jsonObject(const QByteArray &answer)
 {
-    const QByteArray answer = co_await send(std::move(verb), std::move(url), std::move(bearer), std::move(body),
-                                            std::move(contentType), retry);
     Json json = Json::parse(answer.constData(), answer.constData() + answer.size(), nullptr, false);
     if (json.is_discarded() || !json.is_object())
         throw SheetsError(QStringLiteral("the spreadsheet service sent an unreadable answer (%1 bytes)")
                               .arg(answer.size()),
                           0, true);
-    co_return json;
+    return json;
+}
+
+QCoro::Task<Json> SheetsTransport::request(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body,
+                                           QByteArray contentType, Retry retry)
+{
+    const QByteArray answer = co_await send(std::move(verb), std::move(url), std::move(bearer), std::move(body),
+                                            std::move(contentType), retry);
+    co_return jsonObject(answer);
 }
 
 QCoro::Task<QByteArray> SheetsTransport::accessToken(const ServiceAccount &account, QUrl tokenEndpoint)

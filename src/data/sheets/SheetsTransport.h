@@ -56,6 +56,8 @@ public:
     // this machine.
     QCoro::Task<QByteArray> send(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body = {},
                                  QByteArray contentType = "application/json", Retry retry = Retry::Always);
+    // The answer as a JSON object; throws SheetsError for anything else.
+    static Json jsonObject(const QByteArray &answer);
     // As send(), for an answer that is a JSON object.
     QCoro::Task<Json> request(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body = {},
                               QByteArray contentType = "application/json", Retry retry = Retry::Always);
