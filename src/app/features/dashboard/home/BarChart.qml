@@ -15,9 +15,9 @@ Item {
     readonly property int barCount: barModel ? barModel.count : 0
     readonly property real axisWidth: 34
     readonly property real slot: barCount > 0 ? plot.width / barCount : plot.width
-    readonly property real barWidth: Math.min(slot * 0.7, 56)
+    readonly property real barWidth: Math.min(slot * 0.8, 56)
     // Values are written upright when "100.00" fits across every bar, else along the bars.
-    readonly property bool uprightLabels: valueMetrics.advanceWidth + 6 <= barWidth
+    readonly property bool uprightLabels: valueMetrics.advanceWidth + 2 <= barWidth
     readonly property int categoryPixelSize: darkAxis ? 14 : 12
     readonly property color categoryColor: darkAxis ? "black" : "#616161"
     readonly property color tickColor: darkAxis ? "black" : "#BDBDBD"
@@ -29,6 +29,7 @@ Item {
     TextMetrics {
         id: valueMetrics
         font.pixelSize: 11
+        font.bold: true
         text: "100.00"
     }
     TextMetrics {
@@ -124,7 +125,7 @@ Item {
                     textFormat: Text.PlainText
                     color: slotItem.inside ? "white" : "black"
                     font.pixelSize: 11
-                    font.bold: slotItem.inside
+                    font.bold: true
                 }
 
                 // The tick between this category and the next.

@@ -36,6 +36,14 @@ Item {
             }
         }
 
+        // A set built afresh starts at its first chart.
+        Connections {
+            target: root.charts
+            function onModelReset() {
+                view.positionViewAtIndex(0, PathView.SnapPosition)
+            }
+        }
+
         delegate: BarChart {
             required property int index
             required property string judul

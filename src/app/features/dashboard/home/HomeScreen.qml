@@ -72,6 +72,24 @@ Page {
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     checked: root.controller.tampilProvinsi
+                    // Drawn here: the style's handle needs a graphics card the software renderer lacks.
+                    indicator: Rectangle {
+                        implicitWidth: 46
+                        implicitHeight: 26
+                        x: provinsi.width - width - provinsi.rightPadding
+                        y: (provinsi.height - height) / 2
+                        radius: height / 2
+                        color: provinsi.checked ? MyApp.theme.primary : "#BDBDBD"
+                        Rectangle {
+                            x: provinsi.checked ? parent.width - width - 3 : 3
+                            y: 3
+                            width: 20
+                            height: 20
+                            radius: 10
+                            color: "white"
+                            Behavior on x { NumberAnimation { duration: 120 } }
+                        }
+                    }
                     onToggled: {
                         root.controller.tampilProvinsi = checked
                         checked = Qt.binding(() => root.controller.tampilProvinsi)

@@ -109,7 +109,7 @@ Item {
                     id: entry
                     required property int index
                     required property string label
-                    objectName: "dropdownEntry" + index
+                    objectName: dropdown.objectName + "Entry" + index
                     width: ListView.view.width
                     contentItem: Text {
                         text: entry.label
