@@ -10,7 +10,7 @@ using namespace kawero::test;
 
 namespace {
 
-using State = CloudController::RefreshState;
+
 
 QString message(const Notices &notices)
 {
@@ -38,11 +38,11 @@ void CloudRefreshTest::outcomes_data()
     QTest::addColumn<QString>("notice");
     QTest::addColumn<int>("state");
 
-    QTest::newRow("everything loads") << "up" << "Berhasil" << int(State::Completed);
+    QTest::newRow("everything loads") << "up" << "Berhasil" << int(Refresh::Completed);
     // Households and officers fail; the poverty line alone is enough.
-    QTest::newRow("only the poverty line") << "only gk" << "Berhasil" << int(State::Completed);
+    QTest::newRow("only the poverty line") << "only gk" << "Berhasil" << int(Refresh::Completed);
     // All three fail: the households' error, and the households on screen stay.
-    QTest::newRow("no network") << "down" << "" << int(State::Failed);
+    QTest::newRow("no network") << "down" << "" << int(Refresh::Failed);
 }
 
 void CloudRefreshTest::outcomes()
@@ -63,12 +63,12 @@ void CloudRefreshTest::outcomes()
 
     f.notices.closeAll();
     cloud.refreshData();
-    QCOMPARE(cloud.refreshState(), State::Refreshing);
+    QCOMPARE(cloud.refreshState(), Refresh::Refreshing);
     QVERIFY(!f.notices.showing());
     f.settle();
     QCOMPARE(int(cloud.refreshState()), state);
     QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2"}));
-    if (state == int(State::Completed)) {
+    if (state == int(Refresh::Completed)) {
         QCOMPARE(message(f.notices), notice);
         QCOMPARE(colour(f.notices), AppTheme::basic().noticeSuccessAccent());
     } else {
@@ -96,16 +96,16 @@ void CloudRefreshTest::slowRefreshSaysSoThenEnds()
 
     cloud.refreshData();
     f.clock.advance(CloudController::kRefreshWatchdogMs - 1);
-    QCOMPARE(cloud.refreshState(), State::Refreshing);
+    QCOMPARE(cloud.refreshState(), Refresh::Refreshing);
     QVERIFY(!f.notices.showing());
     f.clock.advance(1);
-    QCOMPARE(cloud.refreshState(), State::Idle);
+    QCOMPARE(cloud.refreshState(), Refresh::Idle);
     QCOMPARE(message(f.notices), QString("Refresh ulang ki"));
     QCOMPARE(colour(f.notices), AppTheme::basic().noticeNeutral());
 
     // The refresh was not stopped: its end follows, with its own notice after the first.
     f.settle();
-    QCOMPARE(cloud.refreshState(), State::Completed);
+    QCOMPARE(cloud.refreshState(), Refresh::Completed);
     QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2"}));
     QCOMPARE(f.notices.waiting(), 1);
     f.clock.advance(Notices::kLifetimeMs);

@@ -114,7 +114,8 @@ void CloudSyncTest::failedWritesKeepTheirEntries()
     for (const char *id : {"1", "2", "9"}) // 9 is a new key
         offline::queue(*f.store, entry(id, "5"));
     QStringList served;
-    QObject::connect(&f.net.emulator, &sheetsemu::Emulator::requestServed,
+    QObject listening; // ends the connection before served goes
+    QObject::connect(&f.net.emulator, &sheetsemu::Emulator::requestServed, &listening,
                      [&](const QString &line) { served << line.section(' ', 0, 1); });
     sheetsemu::FaultRule refused;
     refused.path = "values:batchUpdate";

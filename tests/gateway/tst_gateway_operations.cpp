@@ -394,17 +394,19 @@ void GatewayOperationsTest::writeManyRowsLookUpALostAppend()
     GatewayFixture f;
     f.sheet("sampel", Json::parse(R"([["no","nama"],["1","Ani"]])"));
     const auto sheet = run(f.gateway->openWorksheet(f.b.document, "sampel"));
-    // The append is carried out, but its answer breaks off: the keys are looked up, found, and
-    // not appended again.
+    // The append is carried out, but its answer is lost: the keys are looked up, found, and not
+    // appended again.
     sheetsemu::FaultRule cut;
-    cut.path = ":append";
-    cut.action = sheetsemu::FaultRule::Action::TruncatedBody;
+    cut.method = "POST";
+    cut.path = ":append$";
+    cut.action = sheetsemu::FaultRule::Action::CommitThenDrop;
     cut.times = 1;
     f.emulator.addFault(cut);
     const std::vector<RowWrite> writes =
         run(sheet->writeRowsByKey({{"7", Json{{"nama", "Gita"}}}, {"8", Json{{"nama", "Hadi"}}}}));
     QCOMPARE(outcomesOf(writes), QList<int>(2, int(Outcome::Written)));
     QCOMPARE(run(sheet->readRows())->rowCount(), 3);
+    QCOMPARE(f.emulator.stats().requests.at("POST /v4/spreadsheets/{spreadsheetId}/values/{range}:append"), qint64(1));
 }
 
 QTEST_GUILESS_MAIN(GatewayOperationsTest)

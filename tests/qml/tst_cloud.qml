@@ -43,7 +43,7 @@ Item {
             compare(findChild(screen, "cloudTabViews").currentIndex, 0)
             for (const tab of ["tabPemutakhiran", "tabPendataan", "tabMiskin"])
                 compare(findChild(findChild(screen, tab), "placeholderText").text, "Belum ada data")
-            verify(!findChild(screen, "pullIndicator").visible)
+            compare(findChild(screen, "pullIndicator").height, 0)
         }
 
         function test_greetingIsPlainText() {
@@ -89,16 +89,18 @@ Item {
             mousePress(screen, 200, 300)
             for (let y = 310; y <= 360; y += 10)
                 mouseMove(screen, 200, y, 16)
-            tryCompare(indicator, "visible", true)
+            tryVerify(() => indicator.height > 0)
             compare(label.text, "Pull down Refresh")
+            compare(findChild(indicator, "pullIcon").source.toString(), "qrc:/assets/images/vector/arrow_down.svg")
             for (let y = 380; y <= 500; y += 20)
                 mouseMove(screen, 200, y, 16)
             compare(label.text, "Release to refresh")
             mouseRelease(screen, 200, 500, Qt.LeftButton, Qt.NoModifier, 16)
             // Nothing is configured here: every loader fails at once, and the indicator says so.
             tryCompare(label, "text", "Gagal guys")
-            compare(controller.refreshState, CloudController.Failed)
-            tryCompare(indicator, "visible", false)
+            compare(controller.refreshState, Refresh.Failed)
+            compare(findChild(indicator, "pullIcon").source.toString(), "qrc:/assets/images/vector/error.svg")
+            tryCompare(indicator, "height", 0)
         }
     }
 }

@@ -16,6 +16,9 @@ Item {
     property string completedText: "Refresh completed"
     property string failedText: "Refresh failed"
     property real threshold: 72
+    // Icons beside the text, by what the indicator shows: "idle", "armed", "completed", "failed"
+    // (sources; none by default). While refreshing a spinner shows.
+    property var icons: ({})
     signal refreshRequested()
 
     readonly property real pulled: Math.max(0, -pull.list.verticalOvershoot)
@@ -23,6 +26,9 @@ Item {
     readonly property bool refreshing: refreshState === Refresh.Refreshing
     // Room the list gives the indicator while it is not being pulled.
     readonly property real heldHeight: !pulling && (refreshing || outcome.running) ? 48 : 0
+    readonly property string shown: pulling ? (pulled >= threshold ? "armed" : "idle")
+                                    : refreshing ? "refreshing"
+                                    : refreshState === Refresh.Failed ? "failed" : "completed"
 
     height: pulling ? pulled : heldHeight
     clip: true
@@ -31,18 +37,26 @@ Item {
         anchors.centerIn: parent
         spacing: 8
         BusyIndicator {
-            visible: pull.refreshing && !pull.pulling
+            visible: pull.shown === "refreshing"
             running: visible
             width: 24
             height: 24
+        }
+        Image {
+            objectName: "pullIcon"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: source != ""
+            width: 20
+            height: 20
+            sourceSize: Qt.size(40, 40)
+            source: pull.icons[pull.shown] || ""
         }
         Label {
             objectName: "pullText"
             anchors.verticalCenter: parent.verticalCenter
             color: MyApp.theme.textMuted
-            text: pull.pulling ? (pull.pulled >= pull.threshold ? pull.releaseText : pull.idleText)
-                  : pull.refreshing ? pull.refreshingText
-                  : pull.refreshState === Refresh.Failed ? pull.failedText : pull.completedText
+            text: ({ idle: pull.idleText, armed: pull.releaseText, refreshing: pull.refreshingText,
+                     completed: pull.completedText, failed: pull.failedText })[pull.shown]
         }
     }
 

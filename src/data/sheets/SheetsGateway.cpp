@@ -1,5 +1,6 @@
 #include "data/sheets/SheetsGateway.h"
 
+#include "data/Offload.h"
 #include "data/sheets/A1.h"
 #include "data/sheets/SheetsError.h"
 #include "data/sheets/SheetsSession.h"
@@ -144,6 +145,16 @@ std::optional<Worksheet> Spreadsheet::findWorksheet(const QString &title) const
     return std::nullopt;
 }
 
+namespace {
+
+// A values answer read into a table on a worker thread, or why it could not be.
+struct ParsedRows {
+    std::optional<RowTable> rows;
+    QString error;
+};
+
+} // namespace
+
 Worksheet::Worksheet(std::shared_ptr<Spreadsheet::Session> session, std::shared_ptr<WorksheetInfo> info)
     : session_(std::move(session))
     , info_(std::move(info))
@@ -158,7 +169,21 @@ QCoro::Task<std::optional<RowTable>> Worksheet::readRows() const
                                    {QStringLiteral("valueRenderOption"), QStringLiteral("UNFORMATTED_VALUE")},
                                    {QStringLiteral("dateTimeRenderOption"), QStringLiteral("SERIAL_NUMBER")}});
     const QByteArray answer = co_await session->send(QByteArrayLiteral("GET"), url);
-    co_return rowsFromValueRange(std::string_view(answer.constData(), std::size_t(answer.size())));
+    // A regency's households are tens of megabytes of JSON: they are read into the table away
+    // from the user-interface thread.
+    auto parsing = offload(session->transport, [answer] {
+        auto parsed = std::make_shared<ParsedRows>();
+        try {
+            parsed->rows = rowsFromValueRange(std::string_view(answer.constData(), std::size_t(answer.size())));
+        } catch (const std::exception &e) {
+            parsed->error = QString::fromUtf8(e.what());
+        }
+        return parsed;
+    });
+    const std::shared_ptr<ParsedRows> parsed = co_await parsing;
+    if (!parsed->error.isEmpty())
+        throw SheetsError(parsed->error);
+    co_return std::move(parsed->rows);
 }
 
 struct SheetsGateway::CatalogRead {

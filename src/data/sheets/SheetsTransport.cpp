@@ -1,5 +1,7 @@
 #include "data/sheets/SheetsTransport.h"
 
+#include "data/Offload.h"
+#include "data/sheets/Gunzip.h"
 #include "data/sheets/ServiceAccount.h"
 #include "data/sheets/Settings.h"
 #include "data/sheets/SheetsError.h"
@@ -92,6 +94,9 @@ QCoro::Task<HttpExchange> SheetsTransport::exchange(QByteArray verb, QUrl url, Q
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     req.setRawHeader("Accept", "application/json");
     req.setRawHeader("User-Agent", "kawero/1.0");
+    // Asked for by name, the toolkit leaves the answer compressed: send() inflates a large one away
+    // from the user-interface thread (a regency's households are tens of megabytes of JSON).
+    req.setRawHeader("Accept-Encoding", "gzip");
     if (!bearer.isEmpty())
         req.setRawHeader("Authorization", "Bearer " + bearer);
     if (!body.isEmpty())
@@ -106,6 +111,7 @@ QCoro::Task<HttpExchange> SheetsTransport::exchange(QByteArray verb, QUrl url, Q
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     out.body = reply->isOpen() ? reply->readAll() : QByteArray();
     out.retryAfter = reply->rawHeader("Retry-After");
+    out.gzipped = reply->rawHeader("Content-Encoding").trimmed().toLower() == "gzip";
     const QNetworkReply::NetworkError error = reply->error();
     // A network error after the status line (a cut connection) leaves a partial body.
     if (out.status == 0 || (error != QNetworkReply::NoError && out.status >= 200 && out.status < 300)) {
@@ -134,7 +140,23 @@ QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteAr
     int faults = 0;   // tries that failed other than for the quota
     int refusals = 0; // tries refused for the quota
     for (;;) {
-        const HttpExchange answer = co_await exchange(verb, url, bearer, body, contentType, retry);
+        HttpExchange answer = co_await exchange(verb, url, bearer, body, contentType, retry);
+        if (answer.gzipped && answer.failure == HttpExchange::Failure::None) {
+            std::optional<QByteArray> inflated;
+            if (answer.body.size() < kInflateHereBytes) {
+                inflated = gunzip(answer.body);
+            } else {
+                const QByteArray compressed = answer.body;
+                auto inflating = offload(this, [compressed] { return gunzip(compressed); });
+                inflated = co_await inflating;
+            }
+            if (!inflated)
+                throw SheetsError(QStringLiteral("the spreadsheet service sent an unreadable answer (HTTP %1, %2 bytes)")
+                                      .arg(answer.status)
+                                      .arg(answer.body.size()),
+                                  answer.status, true);
+            answer.body = std::move(*inflated);
+        }
         const int status = answer.status;
         const bool failed = answer.failure != HttpExchange::Failure::None;
         const int retryAfter = answer.retryAfter.toInt();

@@ -67,6 +67,8 @@ public:
 
     // Renew a token this long before it expires.
     static constexpr int kTokenMarginSecs = 120;
+    // Compressed answers up to this size are inflated where they arrive, larger ones on a worker.
+    static constexpr qsizetype kInflateHereBytes = 4096;
 
 private:
     // One try: over the shared network access, or for writes that must not happen twice on a

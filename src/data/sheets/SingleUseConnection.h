@@ -22,6 +22,7 @@ struct HttpExchange {
     bool timedOut = false;
     int status = 0; // 0 while no status line came
     QByteArray body;
+    bool gzipped = false; // body is still as the service compressed it
     QByteArray retryAfter;
     QString error; // what went wrong, for a failure
 };

@@ -7,6 +7,7 @@
 #include "app/core/Notices.h"
 #include "app/features/dashboard/cloud/LoadError.h"
 #include "app/features/dashboard/cloud/OfficerRows.h"
+#include "data/Offload.h"
 #include "data/records/Pertanyaan.h"
 #include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
@@ -14,9 +15,7 @@
 #include "data/store/StoreKeys.h"
 #include "platform/Clock.h"
 
-#include <QCoro/QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace kawero {
 
@@ -159,13 +158,14 @@ std::shared_ptr<Restored> restore(LocalStore::Bytes sampel, LocalStore::Bytes up
     auto out = std::make_shared<Restored>();
     try {
         if (sampel)
-            out->sampel = officerrows::sampelOf(RowTable::parseStored(*sampel), officer, officerrows::Store::Skip);
+            out->sampel = officerrows::sampelOf(std::make_shared<const RowTable>(RowTable::parseStored(sampel)), officer);
     } catch (const std::exception &e) {
         out->errors << QString::fromUtf8(e.what());
     }
     try {
         if (updating)
-            out->updating = officerrows::updatingOf(RowTable::parseStored(*updating), officer, officerrows::Store::Skip);
+            out->updating = officerrows::updatingOf(std::make_shared<const RowTable>(RowTable::parseStored(updating)),
+                                                    officer);
     } catch (const std::exception &e) {
         out->errors << QString::fromUtf8(e.what());
     }
@@ -181,8 +181,7 @@ QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
     const Petugas officer = petugasTerpilih_;
     const LocalStore::Bytes sampelBytes = context_.store->bytes(keys::sampelTerpilih);
     const LocalStore::Bytes updatingBytes = context_.store->bytes(keys::updatingTerpilih);
-    const QFuture<std::shared_ptr<Restored>> restoring =
-        QtConcurrent::run([sampelBytes, updatingBytes, officer] { return restore(sampelBytes, updatingBytes, officer); });
+    auto restoring = offload(this, [sampelBytes, updatingBytes, officer] { return restore(sampelBytes, updatingBytes, officer); });
     const std::shared_ptr<Restored> restored = co_await restoring;
     if (!self)
         co_return;
@@ -241,9 +240,9 @@ QCoro::Task<> CloudController::refilter(Ticket sampel, Ticket updating)
     const auto sampelRows = sampelTerpilih_;
     const auto updatingRows = updatingTerpilih_;
     using Lists = std::pair<officerrows::SampelList, officerrows::UpdatingList>;
-    const QFuture<std::shared_ptr<Lists>> filtering = QtConcurrent::run([sampelRows, updatingRows, officer] {
-        return std::make_shared<Lists>(officerrows::sampelOf(*sampelRows, officer, officerrows::Store::Skip),
-                                       officerrows::updatingOf(*updatingRows, officer, officerrows::Store::Skip));
+    auto filtering = offload(this, [sampelRows, updatingRows, officer] {
+        return std::make_shared<Lists>(officerrows::sampelOf(sampelRows, officer),
+                                       officerrows::updatingOf(updatingRows, officer));
     });
     const std::shared_ptr<Lists> lists = co_await filtering;
     if (!self)
@@ -302,12 +301,12 @@ QCoro::Task<bool> CloudController::refresh()
     QPointer<CloudController> self(this);
     const Working work = working();
     const auto ended = std::make_shared<bool>(false);
-    refreshState_ = RefreshState::Refreshing;
+    refreshState_ = Refresh::Refreshing;
     emit changed();
     context_.clock->singleShot(kRefreshWatchdogMs, this, [this, ended] {
         if (*ended)
             return;
-        refreshState_ = RefreshState::Idle;
+        refreshState_ = Refresh::Idle;
         emit changed();
         context_.notices->show(QStringLiteral("Refresh ulang ki"), AppTheme::basic().noticeNeutral());
     });
@@ -324,7 +323,7 @@ QCoro::Task<bool> CloudController::refresh()
     *ended = true;
 
     const bool loaded = sampel || petugas || gk;
-    refreshState_ = loaded ? RefreshState::Completed : RefreshState::Failed;
+    refreshState_ = loaded ? Refresh::Completed : Refresh::Failed;
     emit changed();
     if (loaded)
         context_.notices->show(QStringLiteral("Berhasil"), AppTheme::basic().noticeSuccessAccent());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/Controller.h"
+#include "app/core/RefreshState.h"
 #include "app/features/dashboard/cloud/CloudValues.h"
 #include "app/features/dashboard/cloud/PetugasModel.h"
 #include "app/features/dashboard/cloud/SampelModel.h"
@@ -57,14 +58,10 @@ class CloudController : public Controller {
     Q_PROPERTY(kawero::GkValue gkTerpilih READ gkTerpilihValue NOTIFY changed)
     Q_PROPERTY(int jumlahOffline READ jumlahOffline NOTIFY changed)
     Q_PROPERTY(QString pesanErrorSampel READ pesanErrorSampel NOTIFY changed)
-    Q_PROPERTY(RefreshState refreshState READ refreshState NOTIFY changed)
+    Q_PROPERTY(kawero::Refresh::State refreshState READ refreshState NOTIFY changed)
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
     Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
 public:
-    // The sample tab's pull-to-refresh indicator.
-    enum class RefreshState { Idle, Refreshing, Completed, Failed };
-    Q_ENUM(RefreshState)
-
     // A refresh that has not ended after this long says so ("Refresh ulang ki") and goes on.
     static constexpr int kRefreshWatchdogMs = 30000;
 
@@ -91,7 +88,7 @@ public:
     int jumlahOffline() const { return jumlahOffline_; } // queued offline entries (the badge)
     QString pesanErrorSampel() const { return pesanErrorSampel_; } // the last failed getSampel's error
     QString pesanErrorPetugas() const { return pesanErrorPetugas_; } // the last failed getPetugas's error
-    RefreshState refreshState() const { return refreshState_; }
+    Refresh::State refreshState() const { return refreshState_; } // the pull-to-refresh indicator
     // "Hi, " and the officer's name and role ("Hi, Andi/PCL"); "Hi, " alone without a name.
     QString greeting() const;
     bool syncing() const { return syncing_; } // an offline sync is under way
@@ -215,7 +212,7 @@ private:
     int jumlahOffline_ = 0;
     QString pesanErrorSampel_;
     QString pesanErrorPetugas_;
-    RefreshState refreshState_ = RefreshState::Idle;
+    Refresh::State refreshState_ = Refresh::Idle;
     bool syncing_ = false;
 
     std::shared_ptr<int> pending_ = std::make_shared<int>(0);

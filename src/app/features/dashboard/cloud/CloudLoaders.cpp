@@ -6,14 +6,13 @@
 #include "app/core/AppContext.h"
 #include "app/features/dashboard/cloud/LoadError.h"
 #include "app/features/dashboard/cloud/OfficerRows.h"
+#include "data/Offload.h"
 #include "data/records/Pertanyaan.h"
 #include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
 #include "data/store/StoreKeys.h"
 
-#include <QCoro/QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace kawero {
 
@@ -66,13 +65,11 @@ QCoro::Task<bool> CloudController::getSampel()
     try {
         RowTable read = co_await readAll(context_.sheets->settings().serviceAccountA, QStringLiteral("sampel"));
         auto all = std::make_shared<const RowTable>(std::move(read));
-        // Filtering, reading and serialising tens of thousands of households happens off the
-        // user-interface thread; the result is applied below in one step.
-        // (The future is named: GCC destroys a lambda's captures twice when it is a temporary of a
-        // co_await expression.)
-        const QFuture<std::shared_ptr<officerrows::SampelList>> building = QtConcurrent::run([all, officer] {
+        // Filtering and reading tens of thousands of households happens off the user-interface
+        // thread; the result is applied below in one step.
+        auto building = offload(this, [all, officer] {
             return std::make_shared<officerrows::SampelList>(
-                officerrows::sampelOf(*all, officer, officerrows::Store::Serialize));
+                officerrows::sampelOf(all, officer));
         });
         list = co_await building;
     } catch (const std::exception &e) {
@@ -94,7 +91,7 @@ QCoro::Task<bool> CloudController::getSampel()
     listSampel_.setRecords(list->records);
     listMiskin_.setRecords(list->records, list->miskin);
     emit changed();
-    context_.store->writeBytes(keys::sampelTerpilih, std::move(list->stored));
+    context_.store->writeRows(keys::sampelTerpilih, *list->rows); // the table's own bytes, shared
     log(QStringLiteral("sampelTerpilih ada kok"));
     co_return true;
 }
@@ -109,9 +106,9 @@ QCoro::Task<bool> CloudController::getUpdating()
     try {
         RowTable read = co_await readAll(context_.sheets->settings().serviceAccountA, QStringLiteral("updating"));
         auto all = std::make_shared<const RowTable>(std::move(read));
-        const QFuture<std::shared_ptr<officerrows::UpdatingList>> building = QtConcurrent::run([all, officer] {
+        auto building = offload(this, [all, officer] {
             return std::make_shared<officerrows::UpdatingList>(
-                officerrows::updatingOf(*all, officer, officerrows::Store::Serialize));
+                officerrows::updatingOf(all, officer));
         });
         list = co_await building;
     } catch (const std::exception &e) {
@@ -127,7 +124,7 @@ QCoro::Task<bool> CloudController::getUpdating()
     updatingTerpilih_ = list->rows;
     listUpdating_.setRecords(list->records);
     emit changed();
-    context_.store->writeBytes(keys::updatingTerpilih, std::move(list->stored));
+    context_.store->writeRows(keys::updatingTerpilih, *list->rows);
     co_return true;
 }
 

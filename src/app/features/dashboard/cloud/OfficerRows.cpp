@@ -44,9 +44,12 @@ struct Codes {
     }
 };
 
-std::shared_ptr<const RowTable> officerTable(const RowTable &all, const Petugas &officer)
+std::shared_ptr<const RowTable> officerTable(std::shared_ptr<const RowTable> all, const Petugas &officer)
 {
-    return std::make_shared<const RowTable>(all.select(rowsOf(all, officer)));
+    const std::vector<int> rows = rowsOf(*all, officer);
+    if (int(rows.size()) == all->rowCount())
+        return all;
+    return std::make_shared<const RowTable>(all->select(rows));
 }
 
 } // namespace
@@ -64,10 +67,10 @@ std::vector<int> rowsOf(const RowTable &table, const Petugas &officer)
     return rows;
 }
 
-SampelList sampelOf(const RowTable &all, const Petugas &officer, Store store)
+SampelList sampelOf(std::shared_ptr<const RowTable> all, const Petugas &officer)
 {
     SampelList list;
-    list.rows = officerTable(all, officer);
+    list.rows = officerTable(std::move(all), officer);
     list.records = std::make_shared<const std::vector<Sampel>>(Sampel::fromRows(list.rows));
     const RowTable &rows = *list.rows;
     const int miskin = rows.column("miskin");
@@ -77,18 +80,14 @@ SampelList sampelOf(const RowTable &all, const Petugas &officer, Store store)
         if (cellOf(rows, r, miskin) == "Miskin" || cellOf(rows, r, sMiskin) == "Miskin")
             poor->push_back(r);
     list.miskin = std::move(poor);
-    if (store == Store::Serialize)
-        list.stored = rows.serialize();
     return list;
 }
 
-UpdatingList updatingOf(const RowTable &all, const Petugas &officer, Store store)
+UpdatingList updatingOf(std::shared_ptr<const RowTable> all, const Petugas &officer)
 {
     UpdatingList list;
-    list.rows = officerTable(all, officer);
+    list.rows = officerTable(std::move(all), officer);
     list.records = std::make_shared<const std::vector<Updating>>(Updating::fromRows(*list.rows));
-    if (store == Store::Serialize)
-        list.stored = list.rows->serialize();
     return list;
 }
 

@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,18 +27,15 @@ struct SampelList {
     std::shared_ptr<const RowTable> rows;
     std::shared_ptr<const std::vector<Sampel>> records;
     std::shared_ptr<const std::vector<int>> miskin;
-    std::string stored; // the rows' stored form, when asked for
 };
 
 struct UpdatingList {
     std::shared_ptr<const RowTable> rows;
     std::shared_ptr<const std::vector<Updating>> records;
-    std::string stored;
 };
 
-enum class Store { Skip, Serialize };
-
-SampelList sampelOf(const RowTable &all, const Petugas &officer, Store store);
-UpdatingList updatingOf(const RowTable &all, const Petugas &officer, Store store);
+// The officer's share of all (all itself, uncopied, when every row is his).
+SampelList sampelOf(std::shared_ptr<const RowTable> all, const Petugas &officer);
+UpdatingList updatingOf(std::shared_ptr<const RowTable> all, const Petugas &officer);
 
 } // namespace kawero::officerrows

@@ -1,0 +1,215 @@
+// The cloud controller with a supervisor whose regency holds all 20,000 households of the demo
+// province: getSampel (read over loopback from the emulator, filter, records, store write) and the
+// start-up restore of the same rows from the store. Time, the longest stretch the user-interface
+// thread was blocked (a 1 ms timer on it measures the gaps between its ticks), and how far the
+// process's peak resident memory rose. The emulator serves from a process of its own, so that its
+// work is not counted as the app's. Run one benchmark per process (--benchmark_filter) for a
+// clean peak.
+#include "DemoService.h"
+#include "SupervisorStore.h"
+
+#include "app/core/AppContext.h"
+#include "app/core/ControllerRegistry.h"
+#include "app/core/Dialogs.h"
+#include "app/core/Notices.h"
+#include "app/features/dashboard/cloud/CloudController.h"
+#include "data/store/LocalStore.h"
+#include "support/KeyDocuments.h"
+#include "support/RunTask.h"
+
+#include <demo/DemoProvince.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+
+using namespace kawero;
+
+namespace {
+
+constexpr int kHouseholds = 20000;
+
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// The longest gap between the ticks of a 1 ms timer on the user-interface thread.
+class BlockProbe {
+public:
+    BlockProbe()
+    {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        clock_.start();
+        timer_.start();
+    }
+    double longestMs() const { return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+// The app's services around one cloud controller, on a store in a temporary folder.
+struct Phone {
+    QTemporaryDir dir;
+    std::unique_ptr<LocalStore> store;
+    ManualClock clock;
+    ControllerRegistry registry;
+    Notices notices{clock};
+    Dialogs dialogs{nullptr};
+    SheetsGateway offline{Settings{}, clock}; // for a start that must not reach the network
+    AppContext context;
+
+    Phone(SheetsGateway *gateway, const QString &storeDir = {})
+        : store(LocalStore::open(storeDir.isEmpty() ? dir.path() : storeDir))
+        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, gateway ? gateway : &offline}
+    {
+    }
+};
+
+// The province, all households in the first supervisor's regency, served by the emulator's
+// command line in a process of its own.
+struct ServedProvince {
+    QTemporaryDir dir;
+    QProcess emulator;
+    SystemClock clock;
+    test::KeyPair key = test::makeKeyDocument(QStringLiteral("bench@kawero-test.iam.gserviceaccount.com"));
+    std::unique_ptr<SheetsGateway> gateway;
+
+    ServedProvince()
+    {
+        demo::Options options;
+        options.households = kHouseholds;
+        options.today = QDate(2026, 12, 17);
+        nlohmann::ordered_json workbook = demo::generateProvince(options);
+        bench::gatherInOneRegency(workbook);
+        workbook["accounts"][key.clientEmail.toStdString()] = {{"public_key", key.publicKeyPem.toStdString()}};
+        workbook["spreadsheets"][bench::DemoService::kSpreadsheetId]["editors"] =
+            nlohmann::ordered_json::array({key.clientEmail.toStdString()});
+        QFile file(dir.filePath("workbook.json"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(workbook.dump())) < 0)
+            throw std::runtime_error("cannot write the workbook");
+        file.close();
+
+        const QString portFile = dir.filePath("port");
+        emulator.start(QStringLiteral(KAWERO_EMULATOR), {"serve", "--data", file.fileName(), "--port", "0", "--port-file",
+                                                          portFile, "--quiet"});
+        QFile port(portFile);
+        for (int i = 0; i < 200 && !(port.exists() && port.size() > 0); ++i)
+            QThread::msleep(50);
+        if (!port.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the emulator did not start");
+        Settings settings;
+        settings.spreadsheetId = QString::fromLatin1(bench::DemoService::kSpreadsheetId);
+        settings.serviceAccountA = key.document;
+        settings.sheetsEndpoint = QUrl(QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port.readAll().trimmed()));
+        gateway = std::make_unique<SheetsGateway>(settings, clock);
+    }
+    ~ServedProvince()
+    {
+        emulator.terminate();
+        emulator.waitForFinished();
+    }
+};
+
+Petugas supervisor(SheetsGateway &gateway, const QByteArray &key)
+{
+    const std::optional<Worksheet> sheet = test::run(gateway.openWorksheet(key, QStringLiteral("petugas")));
+    for (const Petugas &p : Petugas::fromRows(*test::run(sheet->readRows())))
+        if (p.status == QStringLiteral("SUPERVISOR"))
+            return p;
+    throw std::runtime_error("the demo province has no supervisor");
+}
+
+void BM_GetSampel(benchmark::State &state)
+{
+    ServedProvince province;
+    Phone phone(province.gateway.get());
+    CloudController cloud(phone.context);
+    cloud.pilihPetugas(supervisor(*province.gateway, province.key.document)); // also the token and worksheet list
+    while (cloud.pendingWork() > 0)
+        QCoreApplication::processEvents();
+
+    const double peakBefore = peakRssMb();
+    double longestBlock = 0;
+    for (auto _ : state) {
+        BlockProbe probe;
+        if (!test::run(cloud.getSampel()) || cloud.listSampel()->count() != kHouseholds)
+            state.SkipWithError("getSampel did not load the households");
+        longestBlock = std::max(longestBlock, probe.longestMs());
+        phone.store->flush();
+    }
+    state.counters["households"] = cloud.listSampel()->count();
+    state.counters["uiBlockMaxMs"] = longestBlock;
+    state.counters["peakRssGrowthMB"] = peakRssMb() - peakBefore;
+    state.counters["peakRssMB"] = peakRssMb();
+}
+
+void BM_RestoreFromStore(benchmark::State &state)
+{
+    // The supervisor's store is written by the demo store writer, in a process of its own.
+    QTemporaryDir cached;
+    QProcess writer;
+    writer.start(QStringLiteral(KAWERO_DEMO_STORE),
+                 {"--data-dir", cached.path(), "--households", QString::number(kHouseholds)});
+    if (!writer.waitForFinished(120000) || writer.exitCode() != 0) {
+        state.SkipWithError("the demo store was not written");
+        return;
+    }
+
+    const double peakBefore = peakRssMb();
+    double longestBlock = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto phone = std::make_unique<Phone>(nullptr, cached.path());
+        state.ResumeTiming();
+        BlockProbe probe;
+        CloudController cloud(phone->context);
+        cloud.onInit();
+        while (cloud.pendingWork() > 0)
+            QCoreApplication::processEvents();
+        longestBlock = std::max(longestBlock, probe.longestMs());
+        shown = cloud.listSampel()->count();
+        if (shown != kHouseholds)
+            state.SkipWithError("the households were not restored");
+    }
+    state.counters["households"] = shown;
+    state.counters["uiBlockMaxMs"] = longestBlock;
+    state.counters["peakRssGrowthMB"] = peakRssMb() - peakBefore;
+    state.counters["peakRssMB"] = peakRssMb();
+}
+
+} // namespace
+
+BENCHMARK(BM_GetSampel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_RestoreFromStore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,267 @@
+// The morning rush: 200 phones, each with its own client on the three shared service accounts,
+// pull to refresh within the same minute against one spreadsheet service that enforces the
+// service's quotas (60 reads per minute per account, 300 per project). How many refreshes end with
+// their data, how long the slowest took, and how many requests each phone made, against the floor
+// the quota sets: the refreshes' reads divided by 60 a minute on the account they use.
+//
+// Time is the benchmark's own: a clock that runs SCALE times faster than the real one drives the
+// phones' waits, their watchdogs and the service's quota windows alike, so ten minutes of rush
+// take half a minute. The service runs on a thread of its own; the phones share the main thread,
+// as independent apps would each have their own.
+//
+//   bench_rush [--benchmark_filter=...]      environment: RUSH_PHONES (200), RUSH_SCALE (20)
+#include "app/core/AppContext.h"
+#include "app/core/ControllerRegistry.h"
+#include "app/core/Dialogs.h"
+#include "app/core/Notices.h"
+#include "app/features/dashboard/cloud/CloudController.h"
+#include "data/sheets/SheetsGateway.h"
+#include "data/store/LocalStore.h"
+#include "platform/Clock.h"
+#include "support/KeyDocuments.h"
+#include "support/RunTask.h"
+
+#include <demo/DemoProvince.h>
+#include <sheetsemu/Emulator.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace kawero;
+
+namespace {
+
+constexpr const char *kSpreadsheet = "selora-demo";
+constexpr int kHouseholds = 300; // a small sheet: the rush is about the quota, not the bytes
+
+int setting(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+// Real time, SCALE times faster.
+class ScaledClock final : public Clock {
+public:
+    ScaledClock(double scale, QDateTime start)
+        : scale_(scale)
+        , start_(std::move(start))
+    {
+        real_.start();
+    }
+    QDateTime now() const override { return start_.addMSecs(qint64(double(real_.nsecsElapsed()) / 1e6 * scale_)); }
+    void singleShot(int ms, QObject *context, std::function<void()> fn) override
+    {
+        QTimer::singleShot(int(std::ceil(ms / scale_)), Qt::PreciseTimer, context, std::move(fn));
+    }
+
+private:
+    double scale_;
+    QDateTime start_;
+    QElapsedTimer real_;
+};
+
+// The spreadsheet service on a thread of its own; every call to it is made on that thread.
+class Service {
+public:
+    Service(const QString &workbook, ScaledClock &clock)
+    {
+        thread_.start();
+        anchor_.moveToThread(&thread_);
+        on([&] {
+            emulator_ = new sheetsemu::Emulator;
+            emulator_->loadFile(workbook);
+            emulator_->setClock([&clock] { return clock.now().toSecsSinceEpoch(); });
+            emulator_->listen();
+        });
+    }
+    ~Service()
+    {
+        on([&] { delete emulator_; });
+        thread_.quit();
+        thread_.wait();
+    }
+    template <class Fn>
+    void on(Fn fn)
+    {
+        QMetaObject::invokeMethod(&anchor_, fn, Qt::BlockingQueuedConnection);
+    }
+    QUrl baseUrl()
+    {
+        QUrl url;
+        on([&] { url = emulator_->baseUrl(); });
+        return url;
+    }
+    sheetsemu::Stats stats()
+    {
+        sheetsemu::Stats s;
+        on([&] { s = emulator_->stats(); });
+        return s;
+    }
+    sheetsemu::Emulator *emulator_ = nullptr;
+
+private:
+    QThread thread_;
+    QObject anchor_;
+};
+
+// One phone: its own store, services, client and cloud controller, on the shared clock.
+struct Phone {
+    QTemporaryDir dir;
+    std::unique_ptr<LocalStore> store = LocalStore::open(dir.path());
+    ControllerRegistry registry;
+    Notices notices;
+    Dialogs dialogs{nullptr};
+    SheetsGateway gateway;
+    AppContext context;
+    CloudController cloud;
+    QDateTime started, ended;
+    bool done = false;
+    bool loaded = false;
+
+    Phone(ScaledClock &clock, const Settings &settings)
+        : notices(clock)
+        , gateway(settings, clock)
+        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway}
+        , cloud(context)
+    {
+    }
+};
+
+void settle(const std::vector<std::unique_ptr<Phone>> &phones)
+{
+    for (const auto &phone : phones)
+        while (phone->cloud.pendingWork() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QCoro::Task<> refreshAt(Phone &phone, ScaledClock &clock, int delayMs)
+{
+    co_await clock.wait(delayMs, &phone.cloud);
+    phone.started = clock.now();
+    co_await phone.cloud.refresh();
+    phone.ended = clock.now();
+    // Its data: the households, the officers and the poverty line all came.
+    phone.loaded = phone.cloud.pesanErrorSampel().isEmpty() && phone.cloud.listPetugas()->count() > 0
+        && phone.cloud.gkTerpilihValue().known();
+    phone.done = true;
+}
+
+void BM_Rush(benchmark::State &state)
+{
+    const int phonesCount = setting("RUSH_PHONES", 200);
+    const double scale = setting("RUSH_SCALE", 20);
+
+    // The province, three accounts of one project, every phone's officer from its officer list.
+    QTemporaryDir dir;
+    demo::Options options;
+    options.households = kHouseholds;
+    options.today = QDate(2026, 12, 17);
+    nlohmann::ordered_json workbook = demo::generateProvince(options);
+    std::vector<test::KeyPair> keys;
+    for (const char *name : {"a", "b", "c"}) {
+        keys.push_back(test::makeKeyDocument(QStringLiteral("kawero-%1@selora-demo.iam.gserviceaccount.com").arg(name)));
+        workbook["accounts"][keys.back().clientEmail.toStdString()] = {{"public_key", keys.back().publicKeyPem.toStdString()}};
+        workbook["spreadsheets"][kSpreadsheet]["editors"].push_back(keys.back().clientEmail.toStdString());
+    }
+    std::vector<Petugas> officers;
+    {
+        const auto &sheets = workbook["spreadsheets"][kSpreadsheet]["sheets"];
+        for (const auto &sheet : sheets) {
+            if (sheet["title"] != "petugas")
+                continue;
+            const auto &rows = sheet["rows"];
+            Json list = Json::array();
+            for (std::size_t r = 1; r < rows.size(); ++r) {
+                Json map = Json::object();
+                for (std::size_t c = 0; c < rows[0].size(); ++c)
+                    map[rows[0][c].get<std::string>()] = rows[r][c].is_string() ? rows[r][c].get<std::string>()
+                                                                                 : rows[r][c].dump();
+                list.push_back(map);
+            }
+            officers = Petugas::fromJsonList(list);
+        }
+    }
+    QFile file(dir.filePath("workbook.json"));
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray::fromStdString(workbook.dump()));
+    file.close();
+
+    ScaledClock clock(scale, QDateTime(QDate(2026, 12, 17), QTime(7, 0)));
+    Service service(file.fileName(), clock);
+    Settings settings;
+    settings.spreadsheetId = kSpreadsheet;
+    settings.serviceAccountA = keys[0].document;
+    settings.serviceAccountB = keys[1].document;
+    settings.serviceAccountC = keys[2].document;
+    settings.sheetsEndpoint = service.baseUrl();
+
+    std::vector<std::unique_ptr<Phone>> phones;
+    for (int i = 0; i < phonesCount; ++i) {
+        phones.push_back(std::make_unique<Phone>(clock, settings));
+        phones.back()->cloud.pilihPetugas(officers[std::size_t(i) % officers.size()]);
+    }
+    // The apps were started before the rush: their tokens and worksheet lists are at hand.
+    for (auto &phone : phones)
+        test::run(phone->gateway.openSpreadsheet(settings.serviceAccountA));
+    settle(phones);
+    service.on([&] {
+        service.emulator_->setQuota(sheetsemu::Quota{});
+        service.emulator_->resetStats();
+    });
+
+    for (auto _ : state) {
+        // Everyone pulls to refresh within the same minute.
+        const QDateTime rushStart = clock.now();
+        for (auto &phone : phones)
+            refreshAt(*phone, clock, int(QRandomGenerator::global()->bounded(60000)));
+        while (std::any_of(phones.begin(), phones.end(), [](const auto &p) { return !p->done; }))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+        const sheetsemu::Stats stats = service.stats();
+        int succeeded = 0;
+        qint64 slowestMs = 0;
+        QDateTime lastEnd = rushStart;
+        for (const auto &phone : phones) {
+            succeeded += phone->loaded ? 1 : 0;
+            slowestMs = std::max(slowestMs, phone->started.msecsTo(phone->ended));
+            lastEnd = std::max(lastEnd, phone->ended);
+        }
+        // Three reads per refresh, all on account A, at 60 a minute.
+        const double floorMin = 3.0 * phonesCount / 60.0;
+        const double lastMin = double(rushStart.msecsTo(lastEnd)) / 60000.0;
+        state.counters["phones"] = phonesCount;
+        state.counters["succeeded"] = succeeded;
+        state.counters["slowestRefreshMin"] = double(slowestMs) / 60000.0;
+        state.counters["lastEndMin"] = lastMin;
+        state.counters["floorMin"] = floorMin;
+        state.counters["lastEndOverFloor"] = lastMin / floorMin;
+        state.counters["requestsPerPhone"] = double(stats.totalRequests) / phonesCount;
+        state.counters["refusalsPerPhone"] = double(stats.quotaRefusals) / phonesCount;
+    }
+    settle(phones);
+}
+
+} // namespace
+
+BENCHMARK(BM_Rush)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
