@@ -6,6 +6,7 @@
 #include "app/core/Dialogs.h"
 #include "app/core/Notices.h"
 #include "app/features/dashboard/cloud/CloudController.h"
+#include "app/features/dashboard/home/HomeController.h"
 #include "app/features/dashboard/index/DashboardController.h"
 #include "app/features/dashboard/kode/KodeController.h"
 #include "data/store/LocalStore.h"
@@ -90,6 +91,105 @@ void Tour::shot(const QString &name, const QString &expectedScreen)
         fail(QStringLiteral("cannot write ") + file);
 }
 
+QCoro::Task<> Tour::loaded()
+{
+    auto *home = context_.registry->find<HomeController>();
+    auto *cloud = context_.registry->find<CloudController>();
+    for (int i = 0; i < 150 && (home->pendingWork() > 0 || cloud->pendingWork() > 0); ++i)
+        co_await settle(100);
+}
+
+QCoro::Task<> Tour::visitHome()
+{
+    auto &clock = static_cast<ManualClock &>(*context_.clock);
+    auto *home = context_.registry->find<HomeController>();
+    context_.registry->find<DashboardController>()->changePage(0);
+    co_await loaded();
+    co_await settle(700);
+    shot(QStringLiteral("home"), QStringLiteral("dashboardScreen"));
+
+    // The slider turns on its own; then the cards of today, of three and of five days ahead.
+    clock.advance(SlideAutoplay::kIntervalMs);
+    co_await settle(SlideAutoplay::kSlideMs + 300);
+    shot(QStringLiteral("home-jadwal-berikut"), QStringLiteral("dashboardScreen"));
+    QQuickItem *slider = home->listJadwal()->count() > 0 ? item("jadwalSlider") : nullptr;
+    for (int card : {3, 5, 6}) {
+        if (!slider || card >= home->listJadwal()->count())
+            break;
+        slider->setProperty("currentIndex", card);
+        co_await settle(SlideAutoplay::kSlideMs + 300);
+        shot(QStringLiteral("home-jadwal-%1").arg(card), QStringLiteral("dashboardScreen"));
+    }
+
+    co_await visitCharts(QStringLiteral("home-grafik-provinsi"));
+
+    // The selection sheet, its two lists, and an enumerator chosen in it.
+    QQuickItem *screen = item("homeScreen");
+    if (!screen)
+        co_return;
+    QMetaObject::invokeMethod(screen, "openOfficerSheet");
+    co_await settle(600);
+    shot(QStringLiteral("home-pilih"), QStringLiteral("dashboardScreen"));
+    QQuickItem *kabupaten = item("dropdownKabupaten");
+    if (!kabupaten)
+        co_return;
+    QMetaObject::invokeMethod(kabupaten, "open");
+    co_await settle();
+    shot(QStringLiteral("home-pilih-kabupaten"), QStringLiteral("dashboardScreen"));
+    OfficerSheet &sheet = *home->pilihPetugas();
+    if (sheet.kabupaten()->count() == 0) {
+        context_.dialogs->closeAll();
+        co_await settle();
+        co_return;
+    }
+    // The second regency: its enumerators have come different ways, one has not started.
+    const int regency = std::min(1, sheet.kabupaten()->count() - 1);
+    QMetaObject::invokeMethod(item(QStringLiteral("dropdownKabupatenEntry%1").arg(regency).toLatin1().constData()),
+                              "clicked");
+    co_await settle();
+    QMetaObject::invokeMethod(item("dropdownPetugas"), "open");
+    co_await settle();
+    shot(QStringLiteral("home-pilih-petugas"), QStringLiteral("dashboardScreen"));
+    int pcl = 0;
+    while (pcl < sheet.petugas()->count()
+           && !sheet.petugas()->data(sheet.petugas()->index(pcl), Qt::DisplayRole).toString().endsWith(QLatin1String(" - PCL")))
+        ++pcl;
+    QMetaObject::invokeMethod(item(QStringLiteral("dropdownPetugasEntry%1").arg(pcl).toLatin1().constData()), "clicked");
+    co_await settle();
+    shot(QStringLiteral("home-pilih-siap"), QStringLiteral("dashboardScreen"));
+    QMetaObject::invokeMethod(item("simpanPetugas"), "clicked");
+    co_await settle(2200); // the animation plays to its end
+    shot(QStringLiteral("home-update-petugas"), QStringLiteral("dashboardScreen"));
+    QMetaObject::invokeMethod(item("dialogButton0"), "clicked");
+    co_await settle();
+    co_await loaded();
+
+    home->setTampilProvinsi(false);
+    co_await settle();
+    co_await visitCharts(QStringLiteral("home-grafik-petugas"));
+    shot(QStringLiteral("home-terpilih"), QStringLiteral("dashboardScreen"));
+    home->setTampilProvinsi(true);
+    co_await settle();
+}
+
+QCoro::Task<> Tour::visitCharts(const QString &name)
+{
+    QQuickItem *list = item("homeList");
+    if (!list)
+        co_return;
+    list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
+    co_await settle();
+    shot(name + QStringLiteral("-1"), QStringLiteral("dashboardScreen"));
+    QQuickItem *charts = item("chartSlider");
+    for (int page = 2; charts && charts->isVisible() && page <= 3; ++page) {
+        QMetaObject::invokeMethod(charts, "incrementCurrentIndex");
+        co_await settle(700);
+        shot(name + QStringLiteral("-%1").arg(page), QStringLiteral("dashboardScreen"));
+    }
+    list->setProperty("contentY", 0);
+    co_await settle();
+}
+
 QCoro::Task<> Tour::visitSampel()
 {
     auto *cloud = context_.registry->find<CloudController>();
@@ -139,6 +239,7 @@ QCoro::Task<> Tour::run()
         shot(QString::fromLatin1(pages[i - 1]), QStringLiteral("dashboardScreen"));
     }
 
+    co_await visitHome();
     co_await visitSampel();
 
     dashboard->changePage(0);

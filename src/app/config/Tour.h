@@ -25,6 +25,13 @@ public:
 private:
     QCoro::Task<> run();
     QCoro::Task<> visitKode();
+    // The home tab: the schedule cards, the province charts, the officer-selection sheet and its
+    // "Update Petugas" dialog choosing an enumerator, then the charts of his regency.
+    QCoro::Task<> visitHome();
+    // The home tab's charts scrolled into view, each of the set turned to by hand.
+    QCoro::Task<> visitCharts(const QString &name);
+    // Waits until the home and cloud controllers have no read under way.
+    QCoro::Task<> loaded();
     // The sample tab of an enumerator of the province, and its "Update Kuesioner" dialog.
     QCoro::Task<> visitSampel();
     QCoro::Task<> settle(int ms = 400);

@@ -3,23 +3,51 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kawero
 
-// One modal dialog: a title, a content component and one or two buttons.
+// One modal dialog: a title, a content component and one or two buttons. A sheet (spec.sheet)
+// spans the window's width at its bottom, spec.height high, above the on-screen keyboard.
 Dialog {
     id: dialog
     objectName: "appDialog"
     property int dialogId: 0
     property var spec: ({})
+    readonly property bool isSheet: spec.sheet === true
 
     parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(parent ? parent.width - 48 : 360, 380)
+    anchors.centerIn: isSheet ? undefined : parent
+    x: 0
+    y: isSheet && parent ? parent.height - height - Qt.inputMethod.keyboardRectangle.height : 0
+    width: isSheet ? (parent ? parent.width : 360) : Math.min(parent ? parent.width - 48 : 360, 380)
+    height: isSheet && spec.height ? spec.height : implicitHeight
     modal: true
     title: spec.title || ""
     closePolicy: spec.dismissible === false ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
 
     background: Rectangle {
-        radius: 12
+        radius: dialog.isSheet ? 16 : 12
         color: MyApp.theme.canvas
+        // A sheet is rounded at its two top corners only.
+        Rectangle {
+            visible: dialog.isSheet
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: parent.radius
+            color: parent.color
+        }
+    }
+
+    Transition {
+        id: slideUp
+        NumberAnimation { property: "y"; from: dialog.parent ? dialog.parent.height : 0; duration: 200; easing.type: Easing.OutCubic }
+    }
+    Transition {
+        id: slideDown
+        NumberAnimation { property: "y"; to: dialog.parent ? dialog.parent.height : 0; duration: 150; easing.type: Easing.InCubic }
+    }
+    Component.onCompleted: {
+        if (isSheet) {
+            enter = slideUp
+            exit = slideDown
+        }
     }
 
     // The title may come from the spreadsheet: shown as plain text, never read as markup.

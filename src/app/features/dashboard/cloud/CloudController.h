@@ -87,6 +87,7 @@ public:
     const std::vector<Fenomena> &fenomenaTerpilih() const { return fenomenaTerpilih_; }
     int jumlahOffline() const { return jumlahOffline_; } // queued offline entries (the badge)
     QString pesanErrorSampel() const { return pesanErrorSampel_; } // the last failed getSampel's error
+    QString pesanErrorPetugas() const { return pesanErrorPetugas_; } // the last failed getPetugas's error
     Refresh::State refreshState() const { return refreshState_; } // the pull-to-refresh indicator
     // "Hi, " and the officer's name and role ("Hi, Andi/PCL"); "Hi, " alone without a name.
     QString greeting() const;
@@ -210,6 +211,7 @@ private:
     std::vector<Fenomena> fenomenaTerpilih_;
     int jumlahOffline_ = 0;
     QString pesanErrorSampel_;
+    QString pesanErrorPetugas_;
     Refresh::State refreshState_ = Refresh::Idle;
     bool syncing_ = false;
 

@@ -139,8 +139,10 @@ QCoro::Task<bool> CloudController::getPetugas()
         rows = co_await readAll(context_.sheets->settings().serviceAccountA, QStringLiteral("petugas"));
         officers = Petugas::fromRows(rows);
     } catch (const std::exception &e) {
-        if (self)
+        if (self) {
             log(QStringLiteral("Init Error get Petugas: ") + errorText(e));
+            pesanErrorPetugas_ = errorText(e);
+        }
         co_return false;
     }
     if (!self)

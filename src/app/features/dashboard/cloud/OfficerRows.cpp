@@ -19,7 +19,8 @@ std::optional<std::string_view> cellOf(const RowTable &table, int row, int colum
     return column < 0 ? std::nullopt : std::optional<std::string_view>(table.cell(row, column));
 }
 
-// The officer's codes as UTF-8, compared with the table's cells.
+// The officer's codes as UTF-8, compared with the table's cells. An officer without a regency code
+// belongs to no regency, so he matches no household (not those whose regency cell is empty).
 struct Codes {
     std::optional<std::string> status;
     std::optional<std::string> kode;
@@ -28,7 +29,7 @@ struct Codes {
     explicit Codes(const Petugas &officer)
         : status(utf8(officer.status))
         , kode(utf8(officer.kodePetugas))
-        , kabkota(utf8(officer.kodekabkota))
+        , kabkota(officer.kodekabkota.value_or(QString()).isEmpty() ? std::nullopt : utf8(officer.kodekabkota))
     {
     }
 

@@ -17,7 +17,8 @@ namespace kawero::officerrows {
 // The positions of the rows of table that belong to officer, in worksheet order. A row belongs to
 // a "PCL" when its "kodePcl", to a "PML" when its "kodePml" is the officer's code, and to anyone
 // only within the officer's regency ("kabkota" equal to the officer's regency code). Texts compare
-// exactly; an absent value (no such column, or the empty officer's field) equals nothing.
+// exactly; an absent value (no such column, or the empty officer's field) equals nothing, and so
+// does an officer's empty regency code.
 std::vector<int> rowsOf(const RowTable &table, const Petugas &officer);
 
 // A household list ready to show: the officer's rows, the households read from them, and the

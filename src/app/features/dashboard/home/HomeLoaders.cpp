@@ -1,0 +1,180 @@
+// The reads of HomeController and its pull-to-refresh. Each read catches its own failure, logs
+// its fixed text and the error, changes nothing and gives false.
+#include "app/features/dashboard/home/HomeController.h"
+
+#include "app/config/AppTheme.h"
+#include "app/core/AppContext.h"
+#include "app/core/DevLog.h"
+#include "app/core/Notices.h"
+#include "app/features/dashboard/cloud/CloudController.h"
+#include "app/features/dashboard/cloud/LoadError.h"
+#include "data/sheets/SheetsGateway.h"
+#include "data/store/LocalStore.h"
+#include "data/store/StoreKeys.h"
+#include "platform/Clock.h"
+
+#include <QPointer>
+
+namespace kawero {
+
+namespace {
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+// Every row of the worksheet titled title; throws when it is missing or has no row below its
+// header.
+QCoro::Task<RowTable> readAll(SheetsGateway &sheets, QByteArray keyDocument, QString title)
+{
+    const std::optional<Worksheet> sheet = co_await sheets.openWorksheet(keyDocument, title);
+    if (!sheet)
+        throw LoadError(QStringLiteral("the worksheet \"%1\" was not found").arg(title));
+    std::optional<RowTable> rows = co_await sheet->readRows();
+    if (!rows)
+        throw LoadError(QStringLiteral("the worksheet \"%1\" has no rows").arg(title));
+    co_return std::move(*rows);
+}
+
+} // namespace
+
+void HomeController::startGetJadwal()
+{
+    getJadwal();
+}
+
+void HomeController::startGetData()
+{
+    getData();
+}
+
+QCoro::Task<bool> HomeController::getJadwal()
+{
+    QPointer<HomeController> self(this);
+    const auto work = pending_.start();
+    SheetsGateway &sheets = *context_.sheets;
+    RowTable rows;
+    std::vector<Jadwal> schedule;
+    try {
+        rows = co_await readAll(sheets, sheets.settings().serviceAccountA, QStringLiteral("jadwal"));
+        schedule = Jadwal::fromRows(rows);
+    } catch (const std::exception &e) {
+        devlog::write(QStringLiteral("Init Error yayaya: ") + errorText(e));
+        if (self)
+            pesanErrorJadwal_ = errorText(e);
+        co_return false;
+    }
+    if (!self)
+        co_return false;
+    setJadwal(std::move(schedule));
+    context_.store->writeRows(keys::jadwalTerpilih, rows);
+    emit changed();
+    co_return true;
+}
+
+QCoro::Task<bool> HomeController::getDataTemp(QByteArray credentials)
+{
+    QPointer<HomeController> self(this);
+    const auto work = pending_.start();
+    SheetsGateway &sheets = *context_.sheets;
+    try {
+        const RowTable rows = co_await readAll(sheets, credentials, QStringLiteral("kabupaten"));
+        if (!self)
+            co_return false;
+
+        // What the officer list in the store holds, for the developer.
+        try {
+            const std::optional<RowTable> officers = context_.store->readRows(keys::dataPetugas);
+            if (!officers)
+                throw LoadError(QStringLiteral("nothing stored under \"dataPetugas\""));
+            devlog::write(QStringLiteral("data sudah ada ") + QString::number(Petugas::fromRows(*officers).size()));
+        } catch (const std::exception &e) {
+            devlog::write(QStringLiteral("error ini dataPetugas ") + errorText(e));
+        }
+        devlog::write(QStringLiteral("ini cek ") + kabkotaTerpilih_);
+
+        std::vector<Kabupaten> regencies = Kabupaten::fromRows(rows);
+        context_.store->writeRows(keys::grafik, rows);
+        setKabupaten(std::move(regencies));
+        emit changed();
+        co_return true;
+    } catch (const std::exception &e) {
+        if (self) {
+            pesanError_ = errorText(e);
+            emit changed();
+        }
+        devlog::write(QStringLiteral("Init Error: ") + errorText(e));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> HomeController::getData()
+{
+    QPointer<HomeController> self(this);
+    const auto work = pending_.start();
+    const Settings settings = context_.sheets->settings();
+    bool ok = co_await getDataTemp(settings.serviceAccountB);
+    devlog::write(QStringLiteral("cek tahap kedua"));
+    if (ok)
+        co_return true;
+    if (!self)
+        co_return false;
+    ok = co_await getDataTemp(settings.serviceAccountA);
+    devlog::write(QStringLiteral("cek tahap pertama"));
+    devlog::write(ok ? QStringLiteral("cek salah") : QStringLiteral("log salah salah"));
+    co_return ok;
+}
+
+void HomeController::refreshData()
+{
+    refresh();
+}
+
+QCoro::Task<bool> HomeController::refresh()
+{
+    QPointer<HomeController> self(this);
+    const auto work = pending_.start();
+    const auto ended = std::make_shared<bool>(false);
+    refreshState_ = Refresh::Refreshing;
+    emit changed();
+    context_.clock->singleShot(kRefreshWatchdogMs, this, [this, ended] {
+        if (*ended)
+            return;
+        refreshState_ = Refresh::Idle;
+        emit changed();
+        context_.notices->show(QStringLiteral("Refresh ulang ki"), AppTheme::basic().noticeNeutral());
+    });
+
+    // The error of the first step that fails in this refresh: an older one is never shown.
+    std::optional<QString> failure;
+    QPointer<CloudController> shared = cloud();
+    bool petugas = false;
+    if (shared)
+        petugas = co_await shared->getPetugas();
+    if (!self)
+        co_return false;
+    if (!petugas)
+        failure = shared ? shared->pesanErrorPetugas() : QString();
+    const bool data = co_await getData();
+    if (!self)
+        co_return false;
+    if (!data && !failure)
+        failure = pesanError_;
+    const bool jadwal = co_await getJadwal();
+    if (!self)
+        co_return false;
+    if (!jadwal && !failure)
+        failure = pesanErrorJadwal_;
+    *ended = true;
+
+    refreshState_ = failure ? Refresh::Failed : Refresh::Completed;
+    emit changed();
+    if (failure)
+        context_.notices->show(*failure, AppTheme::basic().noticeWarning());
+    else
+        context_.notices->show(QStringLiteral("Berhasil"), AppTheme::basic().noticeSuccess());
+    co_return !failure;
+}
+
+} // namespace kawero
