@@ -209,8 +209,8 @@ void KodeTest::failedReadsChangeNothing_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("no worksheet") << "missing" << "Init Error: worksheet \"kode\" not found";
-    QTest::newRow("header only") << "header" << "Init Error: worksheet \"kode\" has no rows";
+    QTest::newRow("no worksheet") << "missing" << "Init Error: the worksheet \"kode\" was not found";
+    QTest::newRow("header only") << "header" << "Init Error: the worksheet \"kode\" has no rows";
     QTest::newRow("refused") << "refused" << "Init Error: The caller does not have permission";
 }
 

@@ -29,7 +29,10 @@ Tour::Tour(QQmlApplicationEngine &engine, AppContext &context, const QString &ou
     , context_(context)
     , out_(outDir)
 {
+    // The pictures of an earlier tour go, so that the folder shows this one only.
     QDir().mkpath(outDir);
+    for (const QString &old : out_.entryList({QStringLiteral("[0-9][0-9]-*.png")}, QDir::Files))
+        out_.remove(old);
     connect(&engine_, &QQmlEngine::warnings, this, [this](const QList<QQmlError> &warnings) {
         for (const QQmlError &w : warnings)
             fail(QStringLiteral("QML warning: ") + w.toString());
@@ -318,15 +321,19 @@ QCoro::Task<> Tour::visitKode()
     QMetaObject::invokeMethod(screen, "openQuestionForm");
     co_await settle();
     shot(QStringLiteral("kode-tanya"), QStringLiteral("dashboardScreen"));
-    // Without a spreadsheet the question cannot be sent: the form keeps the text and says so.
+    // Sent, the form closes and its text goes; without a spreadsheet the form keeps the text and
+    // says that it was not sent.
     auto *draft = screen->property("teksPertanyaan").value<EditableText *>();
     QQuickItem *kirim = item("dialogButton0");
     if (!draft || !kirim)
         co_return;
     draft->setText(QStringLiteral("Tukang servis HP di rumah, kode KBLI apa?"));
     QMetaObject::invokeMethod(kirim, "clicked");
+    for (int i = 0; i < 50 && context_.registry->find<KodeController>()->isLoading(); ++i)
+        co_await settle(100);
     co_await settle(600);
-    shot(QStringLiteral("kode-tanya-gagal"), QStringLiteral("dashboardScreen"));
+    shot(draft->text().isEmpty() ? QStringLiteral("kode-tanya-terkirim") : QStringLiteral("kode-tanya-gagal"),
+         QStringLiteral("dashboardScreen"));
     context_.dialogs->closeAll();
     draft->clear();
     co_await settle();

@@ -278,4 +278,15 @@ QCoro::Task<std::optional<Worksheet>> SheetsGateway::openWorksheet(QByteArray ke
     co_return sheet;
 }
 
+QCoro::Task<RowTable> SheetsGateway::readWorksheet(QByteArray keyDocument, QString title)
+{
+    const std::optional<Worksheet> sheet = co_await openWorksheet(std::move(keyDocument), title);
+    if (!sheet)
+        throw SheetsError(QStringLiteral("the worksheet \"%1\" was not found").arg(title));
+    std::optional<RowTable> rows = co_await sheet->readRows();
+    if (!rows)
+        throw SheetsError(QStringLiteral("the worksheet \"%1\" has no rows").arg(title));
+    co_return std::move(*rows);
+}
+
 } // namespace kawero

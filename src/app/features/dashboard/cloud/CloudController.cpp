@@ -5,7 +5,7 @@
 #include "app/core/ControllerRegistry.h"
 #include "app/core/DevLog.h"
 #include "app/core/Notices.h"
-#include "app/features/dashboard/cloud/LoadError.h"
+#include "app/core/LoadError.h"
 #include "app/features/dashboard/cloud/OfficerRows.h"
 #include "data/Offload.h"
 #include "data/records/Pertanyaan.h"
@@ -42,17 +42,6 @@ QString CloudController::greeting() const
     if (!petugasTerpilih_.nama)
         return QStringLiteral("Hi, ");
     return QStringLiteral("Hi, ") + *petugasTerpilih_.nama + QLatin1Char('/') + petugasTerpilih_.status.value_or(QString());
-}
-
-QCoro::Task<RowTable> CloudController::readAll(QByteArray keyDocument, QString title)
-{
-    const std::optional<Worksheet> sheet = co_await context_.sheets->openWorksheet(keyDocument, title);
-    if (!sheet)
-        throw LoadError(QStringLiteral("the worksheet \"%1\" was not found").arg(title));
-    std::optional<RowTable> rows = co_await sheet->readRows();
-    if (!rows)
-        throw LoadError(QStringLiteral("the worksheet \"%1\" has no rows").arg(title));
-    co_return std::move(*rows);
 }
 
 // ---- Start-up ----------------------------------------------------------------------------
@@ -177,7 +166,7 @@ std::shared_ptr<Restored> restore(LocalStore::Bytes sampel, LocalStore::Bytes up
 QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
 {
     QPointer<CloudController> self(this);
-    const Working work = working();
+    const auto work = pending_.start();
     const Petugas officer = petugasTerpilih_;
     const LocalStore::Bytes sampelBytes = context_.store->bytes(keys::sampelTerpilih);
     const LocalStore::Bytes updatingBytes = context_.store->bytes(keys::updatingTerpilih);
@@ -235,7 +224,7 @@ void CloudController::pilihPetugas(const Petugas &officer)
 QCoro::Task<> CloudController::refilter(Ticket sampel, Ticket updating)
 {
     QPointer<CloudController> self(this);
-    const Working work = working();
+    const auto work = pending_.start();
     const Petugas officer = petugasTerpilih_;
     const auto sampelRows = sampelTerpilih_;
     const auto updatingRows = updatingTerpilih_;
@@ -299,7 +288,7 @@ void CloudController::refreshData()
 QCoro::Task<bool> CloudController::refresh()
 {
     QPointer<CloudController> self(this);
-    const Working work = working();
+    const auto work = pending_.start();
     const auto ended = std::make_shared<bool>(false);
     refreshState_ = Refresh::Refreshing;
     emit changed();

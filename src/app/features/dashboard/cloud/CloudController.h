@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/Controller.h"
+#include "app/core/PendingWork.h"
 #include "app/core/RefreshState.h"
 #include "app/features/dashboard/cloud/CloudValues.h"
 #include "app/features/dashboard/cloud/PetugasModel.h"
@@ -93,7 +94,7 @@ public:
     QString greeting() const;
     bool syncing() const { return syncing_; } // an offline sync is under way
     // Loads, restores, refreshes and syncs under way (what the tour and the tests wait for).
-    int pendingWork() const { return *pending_; }
+    int pendingWork() const { return pending_.count(); }
 
     PetugasValue petugasTerpilihValue() const { return PetugasValue(petugasTerpilih_); }
     PetugasValue petugasSementaraValue() const { return PetugasValue(petugasSementara_); }
@@ -155,23 +156,6 @@ signals:
     void kuesionerTerkirim();
 
 private:
-    // Counts one piece of work under way for as long as it lives (it may outlive the controller).
-    class Working {
-    public:
-        explicit Working(std::shared_ptr<int> count)
-            : count_(std::move(count))
-        {
-            ++*count_;
-        }
-        ~Working() { --*count_; }
-        Working(const Working &) = delete;
-        Working &operator=(const Working &) = delete;
-
-    private:
-        std::shared_ptr<int> count_;
-    };
-    Working working() const { return Working(pending_); }
-
     // Orders the runs of one loader: each run takes a ticket when it starts.
     struct Runs {
         quint64 started = 0;
@@ -189,8 +173,6 @@ private:
     // Takes the result's place as the newest applied one.
     static void applied(const Ticket &ticket) { ticket.runs->applied = ticket.run; }
 
-    // Every row of the worksheet titled title; throws when it is missing or has no rows.
-    QCoro::Task<RowTable> readAll(QByteArray keyDocument, QString title);
     QCoro::Task<> restoreRows(Ticket sampel, Ticket updating);
     QCoro::Task<> refilter(Ticket sampel, Ticket updating);
     void restoreOfficer();
@@ -215,7 +197,7 @@ private:
     Refresh::State refreshState_ = Refresh::Idle;
     bool syncing_ = false;
 
-    std::shared_ptr<int> pending_ = std::make_shared<int>(0);
+    PendingWork pending_;
     quint64 officerEpoch_ = 0;
     Runs sampelRuns_, updatingRuns_, petugasRuns_, gkRuns_, pertanyaanRuns_, fenomenaRuns_;
 };

@@ -4,7 +4,7 @@
 #include "app/features/dashboard/cloud/CloudController.h"
 
 #include "app/core/AppContext.h"
-#include "app/features/dashboard/cloud/LoadError.h"
+#include "app/core/LoadError.h"
 #include "app/features/dashboard/cloud/OfficerRows.h"
 #include "data/Offload.h"
 #include "data/records/Pertanyaan.h"
@@ -58,12 +58,12 @@ void CloudController::startGetFenomena()
 QCoro::Task<bool> CloudController::getSampel()
 {
     QPointer<CloudController> self(this);
-    const Working work = working();
+    const auto work = pending_.start();
     const Ticket run = ticket(sampelRuns_);
     const Petugas officer = petugasTerpilih_;
     std::shared_ptr<officerrows::SampelList> list;
     try {
-        RowTable read = co_await readAll(context_.sheets->settings().serviceAccountA, QStringLiteral("sampel"));
+        RowTable read = co_await context_.sheets->readWorksheet(context_.sheets->settings().serviceAccountA, QStringLiteral("sampel"));
         auto all = std::make_shared<const RowTable>(std::move(read));
         // Filtering and reading tens of thousands of households happens off the user-interface
         // thread; the result is applied below in one step.
@@ -99,12 +99,12 @@ QCoro::Task<bool> CloudController::getSampel()
 QCoro::Task<bool> CloudController::getUpdating()
 {
     QPointer<CloudController> self(this);
-    const Working work = working();
+    const auto work = pending_.start();
     const Ticket run = ticket(updatingRuns_);
     const Petugas officer = petugasTerpilih_;
     std::shared_ptr<officerrows::UpdatingList> list;
     try {
-        RowTable read = co_await readAll(context_.sheets->settings().serviceAccountA, QStringLiteral("updating"));
+        RowTable read = co_await context_.sheets->readWorksheet(context_.sheets->settings().serviceAccountA, QStringLiteral("updating"));
         auto all = std::make_shared<const RowTable>(std::move(read));
         auto building = offload(this, [all, officer] {
             return std::make_shared<officerrows::UpdatingList>(
@@ -131,12 +131,12 @@ QCoro::Task<bool> CloudController::getUpdating()
 QCoro::Task<bool> CloudController::getPetugas()
 {
     QPointer<CloudController> self(this);
-    const Working work = working();
+    const auto work = pending_.start();
     const Ticket run = ticket(petugasRuns_);
     RowTable rows;
     std::vector<Petugas> officers;
     try {
-        rows = co_await readAll(context_.sheets->settings().serviceAccountA, QStringLiteral("petugas"));
+        rows = co_await context_.sheets->readWorksheet(context_.sheets->settings().serviceAccountA, QStringLiteral("petugas"));
         officers = Petugas::fromRows(rows);
     } catch (const std::exception &e) {
         if (self) {
@@ -161,12 +161,12 @@ QCoro::Task<bool> CloudController::getPetugas()
 QCoro::Task<bool> CloudController::getGk()
 {
     QPointer<CloudController> self(this);
-    const Working work = working();
+    const auto work = pending_.start();
     const Ticket run = ticket(gkRuns_);
     const std::optional<QString> regency = petugasTerpilih_.kodekabkota;
     Gk found;
     try {
-        const RowTable rows = co_await readAll(context_.sheets->settings().serviceAccountA,
+        const RowTable rows = co_await context_.sheets->readWorksheet(context_.sheets->settings().serviceAccountA,
                                                QStringLiteral("garis kemiskinan"));
         const std::vector<Gk> lines = Gk::fromRows(rows);
         const auto line = std::find_if(lines.begin(), lines.end(), [&](const Gk &gk) { return regency && gk.kode == regency; });
@@ -194,13 +194,13 @@ QCoro::Task<bool> CloudController::getGk()
 QCoro::Task<bool> CloudController::getPertanyaan()
 {
     QPointer<CloudController> self(this);
-    const Working work = working();
+    const auto work = pending_.start();
     const Ticket run = ticket(pertanyaanRuns_);
     const std::optional<QString> role = petugasTerpilih_.status;
     std::vector<Pertanyaan> forRole;
     std::vector<Pertanyaan> forRuta;
     try {
-        const RowTable rows = co_await readAll(context_.sheets->settings().serviceAccountB, QStringLiteral("pertanyaan"));
+        const RowTable rows = co_await context_.sheets->readWorksheet(context_.sheets->settings().serviceAccountB, QStringLiteral("pertanyaan"));
         for (Pertanyaan &question : Pertanyaan::fromRows(rows)) {
             if (question.petugas && question.petugas == role)
                 forRole.push_back(question);
@@ -226,11 +226,11 @@ QCoro::Task<bool> CloudController::getPertanyaan()
 QCoro::Task<bool> CloudController::getFenomena()
 {
     QPointer<CloudController> self(this);
-    const Working work = working();
+    const auto work = pending_.start();
     const Ticket run = ticket(fenomenaRuns_);
     std::vector<Fenomena> phenomena;
     try {
-        const RowTable rows = co_await readAll(context_.sheets->settings().serviceAccountB, QStringLiteral("fenomena"));
+        const RowTable rows = co_await context_.sheets->readWorksheet(context_.sheets->settings().serviceAccountB, QStringLiteral("fenomena"));
         phenomena = Fenomena::fromRows(rows);
     } catch (const std::exception &e) {
         if (self)

@@ -49,7 +49,7 @@ QCoro::Task<CloudController::SyncResult> CloudController::updateOffline()
     }
 
     QPointer<CloudController> self(this);
-    const Working work = working();
+    const auto work = pending_.start();
     syncing_ = true;
     emit changed();
     std::vector<KeyedValues> rows;
@@ -91,7 +91,7 @@ QCoro::Task<CloudController::SyncResult> CloudController::kirimKuesioner()
     if (syncing_)
         co_return SyncResult{};
     QPointer<CloudController> self(this);
-    const Working work = working();
+    const auto work = pending_.start();
     startGetPertanyaan();
     const SyncResult sync = co_await updateOffline();
     if (!self)

@@ -7,7 +7,7 @@
 #include "app/core/DevLog.h"
 #include "app/core/Notices.h"
 #include "app/features/dashboard/cloud/CloudController.h"
-#include "app/features/dashboard/cloud/LoadError.h"
+#include "app/core/LoadError.h"
 #include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
 #include "data/store/StoreKeys.h"
@@ -26,17 +26,6 @@ QString errorText(const std::exception &e)
 
 // Every row of the worksheet titled title; throws when it is missing or has no row below its
 // header.
-QCoro::Task<RowTable> readAll(SheetsGateway &sheets, QByteArray keyDocument, QString title)
-{
-    const std::optional<Worksheet> sheet = co_await sheets.openWorksheet(keyDocument, title);
-    if (!sheet)
-        throw LoadError(QStringLiteral("the worksheet \"%1\" was not found").arg(title));
-    std::optional<RowTable> rows = co_await sheet->readRows();
-    if (!rows)
-        throw LoadError(QStringLiteral("the worksheet \"%1\" has no rows").arg(title));
-    co_return std::move(*rows);
-}
-
 } // namespace
 
 void HomeController::startGetJadwal()
@@ -57,7 +46,7 @@ QCoro::Task<bool> HomeController::getJadwal()
     RowTable rows;
     std::vector<Jadwal> schedule;
     try {
-        rows = co_await readAll(sheets, sheets.settings().serviceAccountA, QStringLiteral("jadwal"));
+        rows = co_await sheets.readWorksheet(sheets.settings().serviceAccountA, QStringLiteral("jadwal"));
         schedule = Jadwal::fromRows(rows);
     } catch (const std::exception &e) {
         devlog::write(QStringLiteral("Init Error yayaya: ") + errorText(e));
@@ -79,7 +68,7 @@ QCoro::Task<bool> HomeController::getDataTemp(QByteArray credentials)
     const auto work = pending_.start();
     SheetsGateway &sheets = *context_.sheets;
     try {
-        const RowTable rows = co_await readAll(sheets, credentials, QStringLiteral("kabupaten"));
+        const RowTable rows = co_await sheets.readWorksheet(credentials, QStringLiteral("kabupaten"));
         if (!self)
             co_return false;
 

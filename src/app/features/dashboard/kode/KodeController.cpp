@@ -17,14 +17,6 @@ namespace kawero {
 
 namespace {
 
-Worksheet kodeWorksheet(const Spreadsheet &book)
-{
-    std::optional<Worksheet> sheet = book.findWorksheet(KodeController::kWorksheet);
-    if (!sheet)
-        throw SheetsError(QStringLiteral("worksheet \"%1\" not found").arg(KodeController::kWorksheet));
-    return *sheet;
-}
-
 void logError(const std::exception &e)
 {
     devlog::write(QStringLiteral("Init Error: ") + QString::fromUtf8(e.what()));
@@ -74,11 +66,7 @@ QCoro::Task<bool> KodeController::getData()
     LocalStore &store = store_;
     std::optional<RowTable> rows;
     try {
-        const Spreadsheet book = co_await sheets.openSpreadsheet(sheets.settings().serviceAccountB);
-        const Worksheet sheet = kodeWorksheet(book);
-        rows = co_await sheet.readRows();
-        if (!rows)
-            throw SheetsError(QStringLiteral("worksheet \"%1\" has no rows").arg(kWorksheet));
+        rows = co_await sheets.readWorksheet(sheets.settings().serviceAccountB, kWorksheet);
     } catch (const std::exception &e) {
         logError(e);
         co_return false;
@@ -127,8 +115,9 @@ QCoro::Task<bool> KodeController::tanya(QString text)
 
     bool sent = false;
     try {
-        const Spreadsheet book = co_await sheets.openSpreadsheet(sheets.settings().serviceAccountB);
-        const Worksheet sheet = kodeWorksheet(book);
+        const std::optional<Worksheet> sheet = co_await sheets.openWorksheet(sheets.settings().serviceAccountB, kWorksheet);
+        if (!sheet)
+            throw SheetsError(QStringLiteral("the worksheet \"%1\" was not found").arg(kWorksheet));
         // A new random key: the row is appended below the table, whoever else appends at the time.
         const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const Json values = {
@@ -136,7 +125,7 @@ QCoro::Task<bool> KodeController::tanya(QString text)
             {"status", Kode::kStatusTanya.toStdString()},
             {"user", user.toStdString()},
         };
-        if (!co_await sheet.writeRowByKey(key, values))
+        if (!co_await sheet->writeRowByKey(key, values))
             throw SheetsError(QStringLiteral("worksheet \"%1\" has no header row").arg(kWorksheet));
         sent = true;
     } catch (const std::exception &e) {
