@@ -2,6 +2,7 @@
 #include "CloudFixture.h"
 
 #include "app/config/AppTheme.h"
+#include "app/core/RefreshWatchdog.h"
 
 #include <QTest>
 
@@ -95,7 +96,7 @@ void CloudRefreshTest::slowRefreshSaysSoThenEnds()
     f.net.emulator.addFault(slow);
 
     cloud.refreshData();
-    f.clock.advance(CloudController::kRefreshWatchdogMs - 1);
+    f.clock.advance(RefreshWatchdog::kTimeoutMs - 1);
     QCOMPARE(cloud.refreshState(), Refresh::Refreshing);
     QVERIFY(!f.notices.showing());
     f.clock.advance(1);

@@ -4,6 +4,7 @@
 #include "HomeFixture.h"
 
 #include "app/config/AppTheme.h"
+#include "app/core/RefreshWatchdog.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -349,7 +350,7 @@ void HomeControllerTest::slowRefreshSaysSoThenEnds()
     f.net.emulator.addFault(slow);
 
     home.refreshData();
-    f.clock.advance(HomeController::kRefreshWatchdogMs - 1);
+    f.clock.advance(RefreshWatchdog::kTimeoutMs - 1);
     QCOMPARE(home.refreshState(), Refresh::Refreshing);
     QVERIFY(!f.notices.showing());
     f.clock.advance(1);

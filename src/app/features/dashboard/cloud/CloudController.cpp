@@ -4,8 +4,9 @@
 #include "app/core/AppContext.h"
 #include "app/core/ControllerRegistry.h"
 #include "app/core/DevLog.h"
-#include "app/core/Notices.h"
 #include "app/core/LoadError.h"
+#include "app/core/Notices.h"
+#include "app/core/RefreshWatchdog.h"
 #include "app/features/dashboard/cloud/OfficerRows.h"
 #include "data/Offload.h"
 #include "data/records/Pertanyaan.h"
@@ -289,16 +290,7 @@ QCoro::Task<bool> CloudController::refresh()
 {
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
-    const auto ended = std::make_shared<bool>(false);
-    refreshState_ = Refresh::Refreshing;
-    emit changed();
-    context_.clock->singleShot(kRefreshWatchdogMs, this, [this, ended] {
-        if (*ended)
-            return;
-        refreshState_ = Refresh::Idle;
-        emit changed();
-        context_.notices->show(QStringLiteral("Refresh ulang ki"), AppTheme::basic().noticeNeutral());
-    });
+    RefreshWatchdog watchdog(*context_.clock, *context_.notices, this, refreshState_, [this] { emit changed(); });
 
     const bool sampel = co_await getSampel();
     if (!self)
@@ -309,7 +301,7 @@ QCoro::Task<bool> CloudController::refresh()
     const bool gk = co_await getGk();
     if (!self)
         co_return false;
-    *ended = true;
+    watchdog.end();
 
     const bool loaded = sampel || petugas || gk;
     refreshState_ = loaded ? Refresh::Completed : Refresh::Failed;

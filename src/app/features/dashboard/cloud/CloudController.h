@@ -63,8 +63,6 @@ class CloudController : public Controller {
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
     Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
 public:
-    // A refresh that has not ended after this long says so ("Refresh ulang ki") and goes on.
-    static constexpr int kRefreshWatchdogMs = 30000;
 
     explicit CloudController(AppContext &context, QObject *parent = nullptr);
     ~CloudController() override;
@@ -116,7 +114,7 @@ public:
 
     // Pull-to-refresh: getSampel, then getPetugas, then getGk. refreshState becomes Refreshing;
     // at the end Completed with the notice "Berhasil" when one of them loaded, else Failed with
-    // pesanErrorSampel as the notice. After kRefreshWatchdogMs without an end: Idle and "Refresh
+    // pesanErrorSampel as the notice. After RefreshWatchdog::kTimeoutMs without an end: Idle and "Refresh
     // ulang ki"; the refresh goes on and its own end follows.
     Q_INVOKABLE void refreshData();
     // The job behind refreshData: true when one of the three loaders loaded.

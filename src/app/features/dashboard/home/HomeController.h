@@ -44,8 +44,6 @@ class HomeController : public Controller {
     Q_PROPERTY(kawero::SlideAutoplay *jadwalSlider READ jadwalSlider CONSTANT)
     Q_PROPERTY(kawero::OfficerSheet *pilihPetugas READ pilihPetugas CONSTANT)
 public:
-    // A refresh that has not ended after this long says so ("Refresh ulang ki") and goes on.
-    static constexpr int kRefreshWatchdogMs = 30000;
     // How often the schedule's countdowns are worked out again.
     static constexpr int kRecomputeMs = 60000;
 
@@ -91,7 +89,7 @@ public:
     // Pull-to-refresh: the officer list, then regency progress, then the schedule, each after the
     // one before, whether it failed or not. When all three were read: completed and a green
     // "Berhasil"; otherwise failed, and an orange notice with the error of the first step that
-    // failed in this refresh. After kRefreshWatchdogMs without an end: idle and a grey "Refresh
+    // failed in this refresh. After RefreshWatchdog::kTimeoutMs without an end: idle and a grey "Refresh
     // ulang ki"; the refresh goes on and its own end follows.
     Q_INVOKABLE void refreshData();
     QCoro::Task<bool> refresh();

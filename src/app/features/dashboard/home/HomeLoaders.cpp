@@ -5,9 +5,10 @@
 #include "app/config/AppTheme.h"
 #include "app/core/AppContext.h"
 #include "app/core/DevLog.h"
-#include "app/core/Notices.h"
-#include "app/features/dashboard/cloud/CloudController.h"
 #include "app/core/LoadError.h"
+#include "app/core/Notices.h"
+#include "app/core/RefreshWatchdog.h"
+#include "app/features/dashboard/cloud/CloudController.h"
 #include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
 #include "data/store/StoreKeys.h"
@@ -124,16 +125,7 @@ QCoro::Task<bool> HomeController::refresh()
 {
     QPointer<HomeController> self(this);
     const auto work = pending_.start();
-    const auto ended = std::make_shared<bool>(false);
-    refreshState_ = Refresh::Refreshing;
-    emit changed();
-    context_.clock->singleShot(kRefreshWatchdogMs, this, [this, ended] {
-        if (*ended)
-            return;
-        refreshState_ = Refresh::Idle;
-        emit changed();
-        context_.notices->show(QStringLiteral("Refresh ulang ki"), AppTheme::basic().noticeNeutral());
-    });
+    RefreshWatchdog watchdog(*context_.clock, *context_.notices, this, refreshState_, [this] { emit changed(); });
 
     // The error of the first step that fails in this refresh: an older one is never shown.
     std::optional<QString> failure;
@@ -155,7 +147,7 @@ QCoro::Task<bool> HomeController::refresh()
         co_return false;
     if (!jadwal && !failure)
         failure = pesanErrorJadwal_;
-    *ended = true;
+    watchdog.end();
 
     refreshState_ = failure ? Refresh::Failed : Refresh::Completed;
     emit changed();
