@@ -164,20 +164,14 @@ struct CloudFixture {
     // the worksheets titled in missing.
     void spreadsheetWithout(const QStringList &missing)
     {
-        const QString id = QStringLiteral("selora-tanpa");
-        net.emulator.addSpreadsheet(id, "Survei Tanpa", {net.a.clientEmail, net.b.clientEmail, net.c.clientEmail});
-        for (const auto &[title, rows] : std::initializer_list<std::pair<QString, Json>>{
+        std::vector<std::pair<QString, Json>> sheets;
+        for (auto &&sheet : std::initializer_list<std::pair<QString, Json>>{
                  {"sampel", sampelRows()}, {"updating", updatingRows()}, {"petugas", petugasRows()},
                  {"garis kemiskinan", gkRows()}, {"pertanyaan", pertanyaanRows()}, {"fenomena", fenomenaRows()}}) {
-            if (missing.contains(title))
-                continue;
-            sheetsemu::SheetData data;
-            data.title = title;
-            data.rows = rows;
-            net.emulator.setSheet(id, data);
+            if (!missing.contains(sheet.first))
+                sheets.push_back(sheet);
         }
-        Settings other = net.settings();
-        other.spreadsheetId = id;
+        const Settings other = net.otherSpreadsheet(QStringLiteral("selora-tanpa"), sheets);
         otherGateway = std::make_unique<SheetsGateway>(other, net.clock, GatewayFixture::quickOptions());
         context.sheets = otherGateway.get();
     }

@@ -12,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace kawero::test {
 
@@ -58,6 +60,22 @@ struct GatewayFixture {
         data.rowCount = rowCount;
         data.columnCount = columnCount;
         emulator.setSheet(kSpreadsheet, data);
+    }
+
+    // Another spreadsheet of the same service, shared with the three accounts and holding the
+    // given worksheets: the settings that reach it.
+    Settings otherSpreadsheet(const QString &id, const std::vector<std::pair<QString, Json>> &sheets)
+    {
+        emulator.addSpreadsheet(id, "Survei Lain", {a.clientEmail, b.clientEmail, c.clientEmail});
+        for (const auto &[title, rows] : sheets) {
+            sheetsemu::SheetData data;
+            data.title = title;
+            data.rows = rows;
+            emulator.setSheet(id, data);
+        }
+        Settings other = settings();
+        other.spreadsheetId = id;
+        return other;
     }
 
     Json cells(const QString &title) const { return emulator.sheet(kSpreadsheet, title)->rows; }

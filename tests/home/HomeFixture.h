@@ -127,18 +127,12 @@ struct HomeFixture {
     // changed by change: the province without the worksheets titled in missing.
     void useSpreadsheet(const QStringList &missing, const std::function<void(Settings &)> &change = {})
     {
-        const QString id = QStringLiteral("selora-lain-%1").arg(++spreadsheets_);
-        net.emulator.addSpreadsheet(id, "Survei Lain", {net.a.clientEmail, net.b.clientEmail, net.c.clientEmail});
-        for (const auto &[title, rows] : sheets()) {
-            if (missing.contains(title))
-                continue;
-            sheetsemu::SheetData data;
-            data.title = title;
-            data.rows = rows;
-            net.emulator.setSheet(id, data);
+        std::vector<std::pair<QString, Json>> kept;
+        for (const auto &sheet : sheets()) {
+            if (!missing.contains(sheet.first))
+                kept.push_back(sheet);
         }
-        Settings other = net.settings();
-        other.spreadsheetId = id;
+        Settings other = net.otherSpreadsheet(QStringLiteral("selora-lain-%1").arg(++spreadsheets_), kept);
         if (change)
             change(other);
         otherGateway = std::make_unique<SheetsGateway>(other, net.clock, GatewayFixture::quickOptions());
