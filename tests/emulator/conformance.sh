@@ -3,6 +3,8 @@
 #   conformance.sh EMULATOR_BINARY CONFORMANCE_DIR
 # Exits with node's status; fails outright when the client's packages are not installed.
 set -uo pipefail
+# shellcheck source=../../scripts/lib/demo-service.sh
+source "$(dirname "$0")/../../scripts/lib/demo-service.sh"
 
 emulator="$1"
 conformance="$2"
@@ -50,12 +52,7 @@ JSON
 "$emulator" serve --data "$work/workbook.json" --port 0 --port-file "$work/port" --quiet --quota &
 server=$!
 
-for _ in $(seq 1 200); do
-  [ -s "$work/port" ] && break
-  kill -0 "$server" 2>/dev/null || { echo "conformance: the emulator exited before listening" >&2; exit 1; }
-  sleep 0.05
-done
-[ -s "$work/port" ] || { echo "conformance: the emulator wrote no port file" >&2; exit 1; }
+wait_for_port "$work/port" "$server" || exit 1
 
 node "$conformance/conformance.mjs" --base-url "http://127.0.0.1:$(cat "$work/port")" \
   --key "$work/key.json" --spreadsheet "$spreadsheet"

@@ -52,14 +52,20 @@ struct GatewayFixture {
         return s;
     }
 
-    void sheet(const QString &title, const Json &rows, int rowCount = 1000, int columnCount = 26)
+    static sheetsemu::SheetData sheetData(const QString &title, const Json &rows, int rowCount = 1000,
+                                          int columnCount = 26)
     {
         sheetsemu::SheetData data;
         data.title = title;
         data.rows = rows;
         data.rowCount = rowCount;
         data.columnCount = columnCount;
-        emulator.setSheet(kSpreadsheet, data);
+        return data;
+    }
+
+    void sheet(const QString &title, const Json &rows, int rowCount = 1000, int columnCount = 26)
+    {
+        emulator.setSheet(kSpreadsheet, sheetData(title, rows, rowCount, columnCount));
     }
 
     // Another spreadsheet of the same service, shared with the three accounts and holding the
@@ -67,12 +73,8 @@ struct GatewayFixture {
     Settings otherSpreadsheet(const QString &id, const std::vector<std::pair<QString, Json>> &sheets)
     {
         emulator.addSpreadsheet(id, "Survei Lain", {a.clientEmail, b.clientEmail, c.clientEmail});
-        for (const auto &[title, rows] : sheets) {
-            sheetsemu::SheetData data;
-            data.title = title;
-            data.rows = rows;
-            emulator.setSheet(id, data);
-        }
+        for (const auto &[title, rows] : sheets)
+            emulator.setSheet(id, sheetData(title, rows));
         Settings other = settings();
         other.spreadsheetId = id;
         return other;
@@ -93,6 +95,19 @@ struct GatewayFixture {
     // Short waits, so that tests of failures end quickly.
     static TransportOptions quickOptions() { return {1500, 3, 5, 20}; }
 };
+
+// JSON as text, so that a failed comparison shows both sides.
+inline QString text(const Json &json)
+{
+    return QString::fromStdString(json.dump());
+}
+
+// The emulator's count of requests to one endpoint since its last reset.
+inline qint64 requestCount(const sheetsemu::Stats &stats, const QString &endpoint)
+{
+    const auto it = stats.requests.find(endpoint);
+    return it == stats.requests.end() ? 0 : it->second;
+}
 
 // The text of the SheetsError that operation throws, or "(no error)".
 inline QString errorOf(const std::function<void()> &operation)

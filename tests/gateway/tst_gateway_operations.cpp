@@ -21,12 +21,6 @@ Json regencyRows()
     ])");
 }
 
-// JSON as text, so that a failed comparison shows both sides.
-QString text(const Json &json)
-{
-    return QString::fromStdString(json.dump());
-}
-
 } // namespace
 
 class GatewayOperationsTest : public QObject {
@@ -52,8 +46,7 @@ namespace {
 
 qint64 metadataReads(const sheetsemu::Stats &stats)
 {
-    const auto it = stats.requests.find("GET /v4/spreadsheets/{spreadsheetId}");
-    return it == stats.requests.end() ? 0 : it->second;
+    return requestCount(stats, "GET /v4/spreadsheets/{spreadsheetId}");
 }
 
 using Outcome = RowWrite::Outcome;

@@ -10,18 +10,6 @@ using namespace kawero::test;
 
 namespace {
 
-QString text(const Json &json)
-{
-    return QString::fromStdString(json.dump());
-}
-
-// Request counts by endpoint since the last reset.
-qint64 count(const sheetsemu::Stats &stats, const QString &key)
-{
-    const auto it = stats.requests.find(key);
-    return it == stats.requests.end() ? 0 : it->second;
-}
-
 } // namespace
 
 class GatewayTransportTest : public QObject {
@@ -83,7 +71,7 @@ void GatewayTransportTest::tokensAreSharedPerAccount()
     QCOMPARE(exchanges.at(f.b.clientEmail), qint64(1));
     QVERIFY(!exchanges.contains(f.c.clientEmail));
     // The list of worksheets is read once, by the two clients that opened together, and kept.
-    QCOMPARE(count(f.emulator.stats(), "GET /v4/spreadsheets/{spreadsheetId}"), qint64(1));
+    QCOMPARE(requestCount(f.emulator.stats(), "GET /v4/spreadsheets/{spreadsheetId}"), qint64(1));
 }
 
 void GatewayTransportTest::expiredOrRefusedTokensAreRenewed()

@@ -7,13 +7,6 @@
 namespace sheetsemu {
 namespace {
 
-bool filled(const Sheet &sheet, int row, int column)
-{
-    return row >= 0 && row < int(sheet.rows.size()) && column >= 0
-        && column < int(sheet.rows[std::size_t(row)].size())
-        && !isEmpty(sheet.rows[std::size_t(row)][std::size_t(column)]);
-}
-
 // True when `a`, grown by one cell on every side, overlaps `b`.
 bool touches(const GridRect &a, const GridRect &b)
 {
@@ -40,7 +33,7 @@ std::vector<GridRect> cellGroups(const Sheet &sheet)
     std::vector<std::pair<int, int>> pending;
     for (int row = 0; row < int(sheet.rows.size()); ++row) {
         for (int column = 0; column < int(sheet.rows[std::size_t(row)].size()); ++column) {
-            if (!filled(sheet, row, column) || seen[std::size_t(row)][std::size_t(column)])
+            if (isEmpty(sheet.at(row, column)) || seen[std::size_t(row)][std::size_t(column)])
                 continue;
             GridRect group{row, column, row, column};
             seen[std::size_t(row)][std::size_t(column)] = true;
@@ -51,7 +44,7 @@ std::vector<GridRect> cellGroups(const Sheet &sheet)
                 group = united(group, {r, c, r, c});
                 for (int nr = r - 1; nr <= r + 1; ++nr) {
                     for (int nc = c - 1; nc <= c + 1; ++nc) {
-                        if (filled(sheet, nr, nc) && !seen[std::size_t(nr)][std::size_t(nc)]) {
+                        if (!isEmpty(sheet.at(nr, nc)) && !seen[std::size_t(nr)][std::size_t(nc)]) {
                             seen[std::size_t(nr)][std::size_t(nc)] = true;
                             pending.push_back({nr, nc});
                         }
