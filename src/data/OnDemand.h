@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kawero::ondemand {
 
@@ -11,21 +12,25 @@ namespace kawero::ondemand {
 inline constexpr std::size_t kPadding = simdjson::SIMDJSON_PADDING;
 
 // The input as the reader takes it: the text itself when its buffer has the room past its end
-// (a string kept with that capacity), else a padded copy.
+// (a buffer kept with that capacity), else a padded copy.
 class Input {
 public:
-    explicit Input(const std::string &text)
+    // text, at the start of a buffer of which capacity bytes may be read.
+    Input(std::string_view text, std::size_t capacity)
     {
-        if (text.capacity() >= text.size() + kPadding) {
-            view_ = simdjson::padded_string_view(text.data(), text.size(), text.capacity());
+        if (capacity >= text.size() + kPadding) {
+            view_ = simdjson::padded_string_view(text.data(), text.size(), capacity);
         } else {
             copy_ = simdjson::padded_string(text);
             view_ = copy_;
         }
     }
+    explicit Input(const std::string &text)
+        : Input(text, text.capacity())
+    {
+    }
     explicit Input(std::string_view text)
-        : copy_(text)
-        , view_(copy_)
+        : Input(text, text.size())
     {
     }
     Input(const Input &) = delete;

@@ -6,8 +6,8 @@
 
 namespace kawero {
 
-// A load that found nothing to load: a missing worksheet, a worksheet without rows, a key the
-// store does not hold.
+// A load that found nothing to load: a key the store does not hold, or nothing in it for the
+// chosen officer.
 class LoadError : public std::runtime_error {
 public:
     explicit LoadError(const QString &message)
@@ -15,5 +15,11 @@ public:
     {
     }
 };
+
+// The text a failed load logs and shows for its error.
+inline QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
 
 } // namespace kawero

@@ -76,18 +76,6 @@ QString textForm(const Json &value)
     }
 }
 
-bool flag(const Json *value)
-{
-    return value && textForm(*value).toLower() == QLatin1String("true");
-}
-
-QStringList nameList(const Json *value)
-{
-    if (!value || value->is_null() || (value->is_string() && value->get_ref<const std::string &>().empty()))
-        return {};
-    return names(textForm(*value));
-}
-
 std::optional<QString> optionalText(std::optional<std::string_view> cell)
 {
     if (!cell)

@@ -45,8 +45,6 @@ struct Field {
 std::optional<QString> optionalText(const Json *value, std::string_view key);
 QString text(const Json *value, std::string_view key);
 double number(const Json *value, std::string_view key);
-bool flag(const Json *value);
-QStringList nameList(const Json *value);
 
 // The same rules applied to a cell of a row table (none: the header has no such key).
 std::optional<QString> optionalText(std::optional<std::string_view> cell);

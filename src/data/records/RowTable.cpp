@@ -90,7 +90,7 @@ RowTable parseMaps(const std::string &json)
         fail("stored rows are neither a table nor a list of maps");
 
     RowTable::Builder builder;
-    builder.reserve(json.size() / 2, 0);
+    builder.reserve(json.size() / 2);
     std::unordered_map<std::string, int> columnOf;
     std::vector<std::string> cells;
     std::vector<bool> filled;
@@ -228,7 +228,7 @@ RowTable RowTable::select(const std::vector<int> &rows) const
 {
     Builder builder;
     if (rows_ > 0)
-        builder.reserve(bytes_->size() / std::size_t(rows_ + 1) * (rows.size() + 1), 0);
+        builder.reserve(bytes_->size() / std::size_t(rows_ + 1) * (rows.size() + 1));
     for (int c = 0; c < columns_; ++c)
         builder.addCell(header(c));
     for (const int r : rows) {
@@ -310,12 +310,6 @@ RowTable RowTable::fromJsonList(const Json &list)
     return builder.finish();
 }
 
-std::size_t RowTable::bytesUsed() const
-{
-    return sizeof(*this) + bytes_->capacity() + lineStarts_.capacity() * sizeof(std::uint32_t)
-        + keyColumns_.capacity() * sizeof(int);
-}
-
 bool RowTable::operator==(const RowTable &other) const
 {
     if (columns_ != other.columns_ || rows_ != other.rows_)
@@ -334,9 +328,9 @@ RowTable::Builder::Builder()
     lineStarts_.push_back(std::uint32_t(bytes_.size()));
 }
 
-void RowTable::Builder::reserve(std::size_t textBytes, std::size_t cells)
+void RowTable::Builder::reserve(std::size_t textBytes)
 {
-    bytes_.reserve(kCountsEnd + textBytes + cells);
+    bytes_.reserve(kCountsEnd + textBytes);
 }
 
 void RowTable::Builder::addCell(std::string_view text)

@@ -69,9 +69,6 @@ public:
     // map's keys, in order); an empty list gives an empty table. Throws RowTableError otherwise.
     static RowTable fromJsonList(const Json &list);
 
-    // Memory held by the table (its bytes, row index and key index), for benchmarks.
-    std::size_t bytesUsed() const;
-
     // Same header and same cells.
     bool operator==(const RowTable &other) const;
 
@@ -80,16 +77,14 @@ public:
     public:
         // Starts the header; call addCell for each header text, then startRow for each row.
         Builder();
-        // Room for this much text and this many cells (header included), when it is known.
-        void reserve(std::size_t textBytes, std::size_t cells);
+        // Room for about this much text, when it is known.
+        void reserve(std::size_t textBytes);
         void addCell(std::string_view text);
         // Ends the header (first call) or the row before, and starts a row. Cells beyond the header
         // are dropped; missing cells read "".
         void startRow();
         // Ends the last row and gives the table; the builder is empty afterwards.
         RowTable finish();
-        // Cells added to the current row so far (the header counts as row -1).
-        int cellsInRow() const { return inRow_; }
 
     private:
         void endLine();

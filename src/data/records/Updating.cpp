@@ -24,6 +24,11 @@ constexpr std::array<fields::Field<Updating>, 13> kFields{{
 
 } // namespace
 
+std::span<const fields::Field<Updating>> Updating::mapping()
+{
+    return kFields;
+}
+
 Updating Updating::fromJson(const Json &map)
 {
     return fields::fromMap(map, kFields, "Updating");

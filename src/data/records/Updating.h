@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace kawero {
@@ -25,6 +26,9 @@ struct Updating {
     std::optional<QString> bs;
     std::optional<QString> sls;
     std::optional<QString> tivaro; // "Y": the block is also in a second survey's sample
+
+    // The mapping: one line per member, in the order above.
+    static std::span<const fields::Field<Updating>> mapping();
 
     static Updating fromJson(const Json &map);
     static std::vector<Updating> fromJsonList(const Json &list);

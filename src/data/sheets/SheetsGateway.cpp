@@ -170,7 +170,10 @@ QCoro::Task<std::optional<RowTable>> Worksheet::readRows() const
     auto parsing = offload(session->transport, [answer] {
         auto parsed = std::make_shared<ParsedRows>();
         try {
-            parsed->rows = rowsFromValueRange(std::string_view(answer.constData(), std::size_t(answer.size())));
+            // Read in place when the buffer has room past the answer: a regency's answer is not
+            // copied again.
+            parsed->rows = rowsFromValueRange(std::string_view(answer.constData(), std::size_t(answer.size())),
+                                              std::size_t(answer.capacity()));
         } catch (const std::exception &e) {
             parsed->error = QString::fromUtf8(e.what());
         }
@@ -278,12 +281,18 @@ QCoro::Task<std::optional<Worksheet>> SheetsGateway::openWorksheet(QByteArray ke
     co_return sheet;
 }
 
-QCoro::Task<RowTable> SheetsGateway::readWorksheet(QByteArray keyDocument, QString title)
+QCoro::Task<Worksheet> SheetsGateway::requireWorksheet(QByteArray keyDocument, QString title)
 {
-    const std::optional<Worksheet> sheet = co_await openWorksheet(std::move(keyDocument), title);
+    std::optional<Worksheet> sheet = co_await openWorksheet(std::move(keyDocument), title);
     if (!sheet)
         throw SheetsError(QStringLiteral("the worksheet \"%1\" was not found").arg(title));
-    std::optional<RowTable> rows = co_await sheet->readRows();
+    co_return std::move(*sheet);
+}
+
+QCoro::Task<RowTable> SheetsGateway::readWorksheet(QByteArray keyDocument, QString title)
+{
+    const Worksheet sheet = co_await requireWorksheet(std::move(keyDocument), title);
+    std::optional<RowTable> rows = co_await sheet.readRows();
     if (!rows)
         throw SheetsError(QStringLiteral("the worksheet \"%1\" has no rows").arg(title));
     co_return std::move(*rows);

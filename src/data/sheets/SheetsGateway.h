@@ -117,6 +117,9 @@ public:
     // it, the list is read again once. None when the spreadsheet has no such worksheet. Throws
     // SheetsError.
     QCoro::Task<std::optional<Worksheet>> openWorksheet(QByteArray keyDocument, QString title);
+    // openWorksheet, where a worksheet that is not there is a failure like any other: throws
+    // SheetsError.
+    QCoro::Task<Worksheet> requireWorksheet(QByteArray keyDocument, QString title);
     // The rows of the worksheet titled title, read with keyDocument. A worksheet that is not there,
     // or has fewer than two rows, is a failure like any other: throws SheetsError.
     QCoro::Task<RowTable> readWorksheet(QByteArray keyDocument, QString title);

@@ -201,14 +201,6 @@ Json SheetsTransport::jsonObject(const QByteArray &answer)
     return json;
 }
 
-QCoro::Task<Json> SheetsTransport::request(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body,
-                                           QByteArray contentType, Retry retry)
-{
-    const QByteArray answer = co_await send(std::move(verb), std::move(url), std::move(bearer), std::move(body),
-                                            std::move(contentType), retry);
-    co_return jsonObject(answer);
-}
-
 QCoro::Task<QByteArray> SheetsTransport::accessToken(const ServiceAccount &account, QUrl tokenEndpoint)
 {
     const QString email = account.clientEmail();
@@ -232,8 +224,10 @@ QCoro::Task<QByteArray> SheetsTransport::accessToken(const ServiceAccount &accou
     held.exchanging = true;
     Json answer;
     try {
-        answer = co_await request(QByteArrayLiteral("POST"), tokenEndpoint, {}, form.toString(QUrl::FullyEncoded).toLatin1(),
-                                  QByteArrayLiteral("application/x-www-form-urlencoded"));
+        const QByteArray sent = co_await send(QByteArrayLiteral("POST"), tokenEndpoint, {},
+                                              form.toString(QUrl::FullyEncoded).toLatin1(),
+                                              QByteArrayLiteral("application/x-www-form-urlencoded"));
+        answer = jsonObject(sent);
     } catch (const SheetsError &e) {
         tokens_[email].exchanging = false;
         tokens_[email].settled.resumeAll();

@@ -58,9 +58,6 @@ public:
                                  QByteArray contentType = "application/json", Retry retry = Retry::Always);
     // The answer as a JSON object; throws SheetsError for anything else.
     static Json jsonObject(const QByteArray &answer);
-    // As send(), for an answer that is a JSON object.
-    QCoro::Task<Json> request(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body = {},
-                              QByteArray contentType = "application/json", Retry retry = Retry::Always);
 
     // A valid access token of account, exchanged at tokenEndpoint when none is held.
     QCoro::Task<QByteArray> accessToken(const ServiceAccount &account, QUrl tokenEndpoint);

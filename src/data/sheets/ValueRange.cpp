@@ -81,9 +81,9 @@ void addCell(RowTable::Builder &builder, od::value value, std::string &scratch)
 
 } // namespace
 
-std::optional<RowTable> rowsFromValueRange(std::string_view body)
+std::optional<RowTable> rowsFromValueRange(std::string_view body, std::size_t capacity)
 {
-    const ondemand::Input input(body);
+    const ondemand::Input input(body, capacity);
     od::parser parser;
     od::document document;
     check(parser.iterate(input.view()).get(document));
@@ -92,7 +92,7 @@ std::optional<RowTable> rowsFromValueRange(std::string_view body)
         unexpected("an unexpected range");
 
     RowTable::Builder builder;
-    builder.reserve(body.size() / 2, 0);
+    builder.reserve(body.size() / 2);
     int rows = 0;
     std::string scratch;
     bool sawValues = false;

@@ -33,11 +33,6 @@ CloudController::CloudController(AppContext &context, QObject *parent)
 
 CloudController::~CloudController() = default;
 
-void CloudController::log(const QString &text) const
-{
-    devlog::write(text);
-}
-
 QString CloudController::greeting() const
 {
     if (!petugasTerpilih_.nama)
@@ -80,9 +75,9 @@ void CloudController::restoreOfficer()
         if (!questions)
             throw LoadError(QStringLiteral("nothing stored under \"daftarPertanyaan\""));
         Pertanyaan::fromJsonList(*questions);
-        log(QStringLiteral("disini petugas terpilih"));
+        devlog::write(QStringLiteral("disini petugas terpilih"));
     } catch (const std::exception &e) {
-        log(QStringLiteral("Belum ada data petugas terpilih ") + QString::fromUtf8(e.what()));
+        devlog::write(QStringLiteral("Belum ada data petugas terpilih ") + errorText(e));
     }
 }
 
@@ -101,7 +96,7 @@ void CloudController::restoreLists()
             throw LoadError(QStringLiteral("the stored poverty line is not of the chosen officer's regency"));
         gkTerpilih_ = gk;
     } catch (const std::exception &e) {
-        log(QStringLiteral("Belum ada data garis kemiskinan") + QString::fromUtf8(e.what()));
+        devlog::write(QStringLiteral("Belum ada data garis kemiskinan") + errorText(e));
         if (officerChosen)
             startGetGk();
     }
@@ -127,10 +122,10 @@ void CloudController::restoreLists()
         if (!stored)
             throw LoadError(QStringLiteral("nothing stored under \"dataPetugas\""));
         listPetugas_.setOfficers(Petugas::fromRows(*stored));
-        log(QStringLiteral("petugas disini"));
+        devlog::write(QStringLiteral("petugas disini"));
     } catch (const std::exception &e) {
         startGetPetugas();
-        log(QStringLiteral("dapat petugas ") + QString::fromUtf8(e.what()));
+        devlog::write(QStringLiteral("dapat petugas ") + errorText(e));
     }
 }
 
@@ -150,14 +145,14 @@ std::shared_ptr<Restored> restore(LocalStore::Bytes sampel, LocalStore::Bytes up
         if (sampel)
             out->sampel = officerrows::sampelOf(std::make_shared<const RowTable>(RowTable::parseStored(sampel)), officer);
     } catch (const std::exception &e) {
-        out->errors << QString::fromUtf8(e.what());
+        out->errors << errorText(e);
     }
     try {
         if (updating)
             out->updating = officerrows::updatingOf(std::make_shared<const RowTable>(RowTable::parseStored(updating)),
                                                     officer);
     } catch (const std::exception &e) {
-        out->errors << QString::fromUtf8(e.what());
+        out->errors << errorText(e);
     }
     return out;
 }
@@ -176,23 +171,31 @@ QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
     if (!self)
         co_return;
     for (const QString &error : restored->errors)
-        log(QStringLiteral("Belum ada data petugas terpilih ") + error);
+        devlog::write(QStringLiteral("Belum ada data petugas terpilih ") + error);
     bool shown = false;
-    if (restored->sampel && stillFor(sampel) && newest(sampel)) {
-        applied(sampel);
-        sampelTerpilih_ = restored->sampel->rows;
-        listSampel_.setRecords(restored->sampel->records);
-        listMiskin_.setRecords(restored->sampel->records, restored->sampel->miskin);
+    if (restored->sampel && take(sampel)) {
+        showSampel(*restored->sampel);
         shown = true;
     }
-    if (restored->updating && stillFor(updating) && newest(updating)) {
-        applied(updating);
-        updatingTerpilih_ = restored->updating->rows;
-        listUpdating_.setRecords(restored->updating->records);
+    if (restored->updating && take(updating)) {
+        showUpdating(*restored->updating);
         shown = true;
     }
     if (shown)
         emit changed();
+}
+
+void CloudController::showSampel(const officerrows::SampelList &list)
+{
+    sampelTerpilih_ = list.rows;
+    listSampel_.setRecords(list.records);
+    listMiskin_.setRecords(list.records, list.miskin);
+}
+
+void CloudController::showUpdating(const officerrows::UpdatingList &list)
+{
+    updatingTerpilih_ = list.rows;
+    listUpdating_.setRecords(list.records);
 }
 
 // ---- The chosen officer ------------------------------------------------------------------
@@ -237,17 +240,10 @@ QCoro::Task<> CloudController::refilter(Ticket sampel, Ticket updating)
     const std::shared_ptr<Lists> lists = co_await filtering;
     if (!self)
         co_return;
-    if (stillFor(sampel) && newest(sampel)) {
-        applied(sampel);
-        sampelTerpilih_ = lists->first.rows;
-        listSampel_.setRecords(lists->first.records);
-        listMiskin_.setRecords(lists->first.records, lists->first.miskin);
-    }
-    if (stillFor(updating) && newest(updating)) {
-        applied(updating);
-        updatingTerpilih_ = lists->second.rows;
-        listUpdating_.setRecords(lists->second.records);
-    }
+    if (take(sampel))
+        showSampel(lists->first);
+    if (take(updating))
+        showUpdating(lists->second);
     emit changed();
 }
 

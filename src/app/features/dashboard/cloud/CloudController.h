@@ -20,6 +20,10 @@
 namespace kawero {
 
 struct AppContext;
+namespace officerrows {
+struct SampelList;
+struct UpdatingList;
+} // namespace officerrows
 
 // The one shared controller of the sample tab, and of much of the app: the officer chosen on
 // this device and the officer list, that officer's households and census blocks, the poverty line
@@ -170,13 +174,24 @@ private:
     bool newest(const Ticket &ticket) const { return ticket.run > ticket.runs->applied; }
     // Takes the result's place as the newest applied one.
     static void applied(const Ticket &ticket) { ticket.runs->applied = ticket.run; }
+    // A result of a run that may still be applied takes the newest one's place: true.
+    bool take(const Ticket &ticket)
+    {
+        if (!stillFor(ticket) || !newest(ticket))
+            return false;
+        applied(ticket);
+        return true;
+    }
+    // The chosen officer's households (with the poor among them) and census blocks, put on
+    // screen; the caller tells of the change.
+    void showSampel(const officerrows::SampelList &list);
+    void showUpdating(const officerrows::UpdatingList &list);
 
     QCoro::Task<> restoreRows(Ticket sampel, Ticket updating);
     QCoro::Task<> refilter(Ticket sampel, Ticket updating);
     void restoreOfficer();
     void restoreLists();
     void keepQuestionsOfRole();
-    void log(const QString &text) const;
 
     AppContext &context_;
     PetugasModel listPetugas_;

@@ -4,6 +4,7 @@
 #include "app/features/dashboard/cloud/CloudController.h"
 
 #include "app/core/AppContext.h"
+#include "app/core/DevLog.h"
 #include "app/core/LoadError.h"
 #include "app/features/dashboard/cloud/OfficerRows.h"
 #include "data/Offload.h"
@@ -15,15 +16,6 @@
 #include <QPointer>
 
 namespace kawero {
-
-namespace {
-
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
-} // namespace
 
 void CloudController::startGetSampel()
 {
@@ -75,7 +67,7 @@ QCoro::Task<bool> CloudController::getSampel()
     } catch (const std::exception &e) {
         if (!self)
             co_return false;
-        log(QStringLiteral("Init Error get Sampel: ") + errorText(e));
+        devlog::write(QStringLiteral("Init Error get Sampel: ") + errorText(e));
         if (stillFor(run)) {
             pesanErrorSampel_ = errorText(e);
             emit changed();
@@ -87,12 +79,10 @@ QCoro::Task<bool> CloudController::getSampel()
     if (!newest(run))
         co_return true; // newer households are on screen already
     applied(run);
-    sampelTerpilih_ = list->rows;
-    listSampel_.setRecords(list->records);
-    listMiskin_.setRecords(list->records, list->miskin);
+    showSampel(*list);
     emit changed();
     context_.store->writeRows(keys::sampelTerpilih, *list->rows); // the table's own bytes, shared
-    log(QStringLiteral("sampelTerpilih ada kok"));
+    devlog::write(QStringLiteral("sampelTerpilih ada kok"));
     co_return true;
 }
 
@@ -113,7 +103,7 @@ QCoro::Task<bool> CloudController::getUpdating()
         list = co_await building;
     } catch (const std::exception &e) {
         if (self)
-            log(QStringLiteral("Init Error get Updating: ") + errorText(e));
+            devlog::write(QStringLiteral("Init Error get Updating: ") + errorText(e));
         co_return false;
     }
     if (!self || !stillFor(run))
@@ -121,8 +111,7 @@ QCoro::Task<bool> CloudController::getUpdating()
     if (!newest(run))
         co_return true;
     applied(run);
-    updatingTerpilih_ = list->rows;
-    listUpdating_.setRecords(list->records);
+    showUpdating(*list);
     emit changed();
     context_.store->writeRows(keys::updatingTerpilih, *list->rows);
     co_return true;
@@ -140,7 +129,7 @@ QCoro::Task<bool> CloudController::getPetugas()
         officers = Petugas::fromRows(rows);
     } catch (const std::exception &e) {
         if (self) {
-            log(QStringLiteral("Init Error get Petugas: ") + errorText(e));
+            devlog::write(QStringLiteral("Init Error get Petugas: ") + errorText(e));
             pesanErrorPetugas_ = errorText(e);
         }
         co_return false;
@@ -154,7 +143,7 @@ QCoro::Task<bool> CloudController::getPetugas()
     listPetugas_.setOfficers(std::move(officers));
     context_.store->writeRows(keys::dataPetugas, rows);
     emit changed();
-    log(QString::number(count));
+    devlog::write(QString::number(count));
     co_return true;
 }
 
@@ -175,7 +164,7 @@ QCoro::Task<bool> CloudController::getGk()
         found = *line;
     } catch (const std::exception &e) {
         if (self)
-            log(QStringLiteral("Init Error get Garis Kemiskinan: ") + errorText(e));
+            devlog::write(QStringLiteral("Init Error get Garis Kemiskinan: ") + errorText(e));
         co_return false;
     }
     if (!self || !stillFor(run))
@@ -186,7 +175,7 @@ QCoro::Task<bool> CloudController::getGk()
     gkTerpilih_ = found;
     context_.store->write(keys::gk2022, found.toJson());
     emit changed();
-    log(QStringLiteral("Garis Kemiskinan nih bos: ") + found.kabkota.value_or(QString()) + QLatin1Char('-')
+    devlog::write(QStringLiteral("Garis Kemiskinan nih bos: ") + found.kabkota.value_or(QString()) + QLatin1Char('-')
         + found.gk2022.value_or(QString()));
     co_return true;
 }
@@ -209,7 +198,7 @@ QCoro::Task<bool> CloudController::getPertanyaan()
         }
     } catch (const std::exception &e) {
         if (self)
-            log(QStringLiteral("Init Error get Pertanyaan: ") + errorText(e));
+            devlog::write(QStringLiteral("Init Error get Pertanyaan: ") + errorText(e));
         co_return false;
     }
     if (!self || !stillFor(run))
@@ -234,7 +223,7 @@ QCoro::Task<bool> CloudController::getFenomena()
         phenomena = Fenomena::fromRows(rows);
     } catch (const std::exception &e) {
         if (self)
-            log(QStringLiteral("Init Error opopopo: ") + errorText(e));
+            devlog::write(QStringLiteral("Init Error opopopo: ") + errorText(e));
         co_return false;
     }
     if (!self)

@@ -4,6 +4,7 @@
 
 #include "app/config/AppTheme.h"
 #include "app/core/AppContext.h"
+#include "app/core/DevLog.h"
 #include "app/core/Notices.h"
 #include "data/records/Fields.h"
 #include "data/sheets/SheetsGateway.h"
@@ -44,7 +45,7 @@ QCoro::Task<CloudController::SyncResult> CloudController::updateOffline()
         co_return SyncResult{}; // nothing queued yet
     const Json entries = offline::entries(store);
     if (entries.empty()) {
-        log(QStringLiteral("kosong"));
+        devlog::write(QStringLiteral("kosong"));
         co_return SyncResult{true, 0, 0};
     }
 
@@ -77,7 +78,7 @@ QCoro::Task<CloudController::SyncResult> CloudController::updateOffline()
     syncing_ = false;
     updatebadges(waiting);
     if (delivered.size() == entries.size())
-        log(QStringLiteral("okay"));
+        devlog::write(QStringLiteral("okay"));
     co_return SyncResult{true, int(delivered.size()), waiting};
 }
 

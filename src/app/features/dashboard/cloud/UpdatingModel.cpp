@@ -1,32 +1,12 @@
 #include "app/features/dashboard/cloud/UpdatingModel.h"
 
-#include <array>
+#include <variant>
 
 namespace kawero {
 
 namespace {
 
-struct Column {
-    const char *name;
-    std::optional<QString> Updating::*member;
-};
-
-constexpr std::array<Column, 13> kColumns{{
-    {"no", &Updating::no},
-    {"kabkota", &Updating::kabkota},
-    {"nks", &Updating::nks},
-    {"kodePcl", &Updating::kodePcl},
-    {"kodePml", &Updating::kodePml},
-    {"sPemutakhiran", &Updating::sPemutakhiran},
-    {"keluargaAwal", &Updating::keluargaAwal},
-    {"keluargaUpdate", &Updating::keluargaUpdate},
-    {"rutaUpdate", &Updating::rutaUpdate},
-    {"desa", &Updating::desa},
-    {"bs", &Updating::bs},
-    {"sls", &Updating::sls},
-    {"tivaro", &Updating::tivaro},
-}};
-
+// One role per field of a census block, named by its key.
 constexpr int kFirstRole = Qt::UserRole + 1;
 
 } // namespace
@@ -46,18 +26,21 @@ int UpdatingModel::rowCount(const QModelIndex &parent) const
 
 QVariant UpdatingModel::data(const QModelIndex &index, int role) const
 {
+    const auto mapping = Updating::mapping();
     const int c = role - kFirstRole;
-    if (!index.isValid() || index.row() >= count() || c < 0 || c >= int(kColumns.size()))
+    if (!index.isValid() || index.row() >= count() || c < 0 || c >= int(mapping.size()))
         return {};
-    const std::optional<QString> &text = (*records_)[std::size_t(index.row())].*kColumns[std::size_t(c)].member;
+    const Updating &block = (*records_)[std::size_t(index.row())];
+    const std::optional<QString> &text = block.*std::get<std::optional<QString> Updating::*>(mapping[std::size_t(c)].member);
     return text ? QVariant(*text) : QVariant();
 }
 
 QHash<int, QByteArray> UpdatingModel::roleNames() const
 {
     QHash<int, QByteArray> names;
-    for (std::size_t c = 0; c < kColumns.size(); ++c)
-        names.insert(kFirstRole + int(c), kColumns[c].name);
+    const auto mapping = Updating::mapping();
+    for (std::size_t c = 0; c < mapping.size(); ++c)
+        names.insert(kFirstRole + int(c), QByteArray(mapping[c].key.data(), qsizetype(mapping[c].key.size())));
     return names;
 }
 

@@ -18,17 +18,6 @@
 
 namespace kawero {
 
-namespace {
-
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
-// Every row of the worksheet titled title; throws when it is missing or has no row below its
-// header.
-} // namespace
-
 void HomeController::startGetJadwal()
 {
     getJadwal();

@@ -23,7 +23,6 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setBars(std::vector<charts::Bar> bars);
-    const std::vector<charts::Bar> &bars() const { return bars_; }
     int count() const { return int(bars_.size()); }
 
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -5,6 +5,7 @@
 #include "app/core/ControllerRegistry.h"
 #include "app/core/DevLog.h"
 #include "app/core/Dialogs.h"
+#include "app/core/LoadError.h"
 #include "app/core/Notices.h"
 #include "data/sheets/SheetsError.h"
 #include "data/sheets/SheetsGateway.h"
@@ -19,7 +20,7 @@ namespace {
 
 void logError(const std::exception &e)
 {
-    devlog::write(QStringLiteral("Init Error: ") + QString::fromUtf8(e.what()));
+    devlog::write(QStringLiteral("Init Error: ") + errorText(e));
 }
 
 } // namespace
@@ -53,7 +54,7 @@ void KodeController::onInit()
         petugasTerpilih_ = Petugas::fromJson(*stored);
         emit changed();
     } catch (const RecordError &e) {
-        devlog::write(QStringLiteral("Belum ada data ") + QString::fromUtf8(e.what()));
+        devlog::write(QStringLiteral("Belum ada data ") + errorText(e));
     }
 }
 
@@ -64,16 +65,16 @@ QCoro::Task<bool> KodeController::getData()
     QPointer<KodeController> self(this);
     SheetsGateway &sheets = sheets_;
     LocalStore &store = store_;
-    std::optional<RowTable> rows;
+    RowTable rows;
     try {
         rows = co_await sheets.readWorksheet(sheets.settings().serviceAccountB, kWorksheet);
     } catch (const std::exception &e) {
         logError(e);
         co_return false;
     }
-    store.writeRows(keys::kode, *rows);
+    store.writeRows(keys::kode, rows);
     if (self)
-        self->setCodes(Kode::fromRows(*rows));
+        self->setCodes(Kode::fromRows(rows));
     co_return true;
 }
 
@@ -115,9 +116,7 @@ QCoro::Task<bool> KodeController::tanya(QString text)
 
     bool sent = false;
     try {
-        const std::optional<Worksheet> sheet = co_await sheets.openWorksheet(sheets.settings().serviceAccountB, kWorksheet);
-        if (!sheet)
-            throw SheetsError(QStringLiteral("the worksheet \"%1\" was not found").arg(kWorksheet));
+        const Worksheet sheet = co_await sheets.requireWorksheet(sheets.settings().serviceAccountB, kWorksheet);
         // A new random key: the row is appended below the table, whoever else appends at the time.
         const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const Json values = {
@@ -125,7 +124,7 @@ QCoro::Task<bool> KodeController::tanya(QString text)
             {"status", Kode::kStatusTanya.toStdString()},
             {"user", user.toStdString()},
         };
-        if (!co_await sheet->writeRowByKey(key, values))
+        if (!co_await sheet.writeRowByKey(key, values))
             throw SheetsError(QStringLiteral("worksheet \"%1\" has no header row").arg(kWorksheet));
         sent = true;
     } catch (const std::exception &e) {
