@@ -5,6 +5,7 @@
 #include "data/sheets/SheetsSession.h"
 
 #include <map>
+#include <optional>
 
 namespace kawero {
 
@@ -30,6 +31,50 @@ QString rowRange(const QString &title, const KeyLookup &lookup, int row)
     const QString number = QString::number(row + 1);
     return title + QStringLiteral("!B") + number + QLatin1Char(':') + a1::columnLetters(int(lookup.header.size()))
         + number;
+}
+
+// Why values cannot be written under key at all, or nothing when they can.
+std::optional<QString> refusal(const QString &key, const Json &values)
+{
+    if (key.isEmpty())
+        return QStringLiteral("the row key is empty");
+    if (!values.is_object() || values.empty())
+        return QStringLiteral("there are no values to write");
+    return std::nullopt;
+}
+
+QString headerKeyError(const QString &key)
+{
+    return QStringLiteral("the key \"%1\" is the header of column A").arg(key);
+}
+
+// What writing values under key takes, once the worksheet's keys are known.
+struct RowPlan {
+    enum Kind {
+        HeaderKey, // the key is column A's header: refused
+        NoHeader,  // the worksheet has no header row: not written
+        Nothing,   // a header of column A alone: nothing to write
+        Update,    // cells for the key's row
+        Append,    // a new row, its key first
+    };
+    Kind kind;
+    int row = -1;
+    Json cells;
+};
+
+RowPlan planRow(const KeyLookup &lookup, const QString &key, const Json &values)
+{
+    const int found = lookup.rowOf(key);
+    if (found == 0)
+        return {RowPlan::HeaderKey, -1, {}};
+    if (lookup.header.isEmpty())
+        return {RowPlan::NoHeader, -1, {}};
+    if (found < 0)
+        return {RowPlan::Append, -1, rowCells(lookup, values, &key)};
+    Json cells = rowCells(lookup, values, nullptr);
+    if (cells.empty())
+        return {RowPlan::Nothing, -1, {}};
+    return {RowPlan::Update, found, std::move(cells)};
 }
 
 // Appends the rows of new keys below the worksheet's table, in one request. The service appends
@@ -75,32 +120,28 @@ QCoro::Task<> appendRows(std::shared_ptr<Spreadsheet::Session> session, QString 
 
 QCoro::Task<bool> Worksheet::writeRowByKey(QString key, Json values) const
 {
-    if (key.isEmpty())
-        throw SheetsError(QStringLiteral("the row key is empty"));
-    if (!values.is_object() || values.empty())
-        throw SheetsError(QStringLiteral("there are no values to write"));
+    if (const std::optional<QString> why = refusal(key, values))
+        throw SheetsError(*why);
 
     auto session = session_;
     const QString title = a1::quotedTitle(info_->title);
     const KeyLookup lookup = co_await lookUpKeys(session, title);
-    const int found = lookup.rowOf(key);
-    if (found == 0)
-        throw SheetsError(QStringLiteral("the key \"%1\" is the header of column A").arg(key));
-    if (lookup.header.isEmpty())
+    RowPlan plan = planRow(lookup, key, values);
+    if (plan.kind == RowPlan::HeaderKey)
+        throw SheetsError(headerKeyError(key));
+    if (plan.kind == RowPlan::NoHeader)
         co_return false;
-
-    if (found < 0) {
+    if (plan.kind == RowPlan::Nothing)
+        co_return true;
+    if (plan.kind == RowPlan::Append) {
         std::vector<QString> keys{key};
         Json rows = Json::array();
-        rows.push_back(rowCells(lookup, values, &key));
+        rows.push_back(std::move(plan.cells));
         co_await appendRows(session, title, std::move(keys), std::move(rows));
         co_return true;
     }
-    const Json cells = rowCells(lookup, values, nullptr);
-    if (cells.empty())
-        co_return true; // a header of column A alone: nothing to write
-    const QString range = rowRange(title, lookup, found);
-    const Json update = {{"range", range.toStdString()}, {"majorDimension", "ROWS"}, {"values", Json::array({cells})}};
+    const QString range = rowRange(title, lookup, plan.row);
+    const Json update = {{"range", range.toStdString()}, {"majorDimension", "ROWS"}, {"values", Json::array({plan.cells})}};
     const QUrl target = session->url(Spreadsheet::Session::rangePath(range),
                                      {{QStringLiteral("valueInputOption"), QStringLiteral("USER_ENTERED")}});
     co_await session->call(QByteArrayLiteral("PUT"), target, update);
@@ -116,10 +157,8 @@ QCoro::Task<std::vector<RowWrite>> Worksheet::writeRowsByKey(std::vector<KeyedVa
     std::map<QString, std::size_t> lastOfKey;
     std::vector<bool> usable(rows.size(), false);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].key.isEmpty())
-            fail(i, QStringLiteral("the row key is empty"));
-        else if (!rows[i].values.is_object() || rows[i].values.empty())
-            fail(i, QStringLiteral("there are no values to write"));
+        if (const std::optional<QString> why = refusal(rows[i].key, rows[i].values))
+            fail(i, *why);
         else {
             usable[i] = true;
             lastOfKey[rows[i].key] = i;
@@ -148,23 +187,27 @@ QCoro::Task<std::vector<RowWrite>> Worksheet::writeRowsByKey(std::vector<KeyedVa
     std::vector<std::size_t> appended;
     for (const std::size_t i : todo) {
         const QString &key = rows[i].key;
-        const int found = lookup.rowOf(key);
-        if (found == 0) {
-            fail(i, QStringLiteral("the key \"%1\" is the header of column A").arg(key));
-        } else if (lookup.header.isEmpty()) {
+        RowPlan plan = planRow(lookup, key, rows[i].values);
+        switch (plan.kind) {
+        case RowPlan::HeaderKey:
+            fail(i, headerKeyError(key));
+            break;
+        case RowPlan::NoHeader:
             results[i] = {Outcome::NotWritten, {}};
-        } else if (found > 0) {
-            const Json cells = rowCells(lookup, rows[i].values, nullptr);
-            if (cells.empty()) {
-                results[i] = {Outcome::Written, {}}; // a header of column A alone: nothing to write
-                continue;
-            }
-            data.push_back({{"range", rowRange(title, lookup, found).toStdString()}, {"values", Json::array({cells})}});
+            break;
+        case RowPlan::Nothing:
+            results[i] = {Outcome::Written, {}};
+            break;
+        case RowPlan::Update:
+            data.push_back({{"range", rowRange(title, lookup, plan.row).toStdString()},
+                            {"values", Json::array({std::move(plan.cells)})}});
             updated.push_back(i);
-        } else {
-            newRows.push_back(rowCells(lookup, rows[i].values, &key));
+            break;
+        case RowPlan::Append:
+            newRows.push_back(std::move(plan.cells));
             newKeys.push_back(key);
             appended.push_back(i);
+            break;
         }
     }
 
