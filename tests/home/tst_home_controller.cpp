@@ -5,6 +5,7 @@
 
 #include "app/config/AppTheme.h"
 #include "app/core/RefreshWatchdog.h"
+#include "support/NoticeText.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -14,16 +15,6 @@ using namespace kawero;
 using namespace kawero::test;
 
 namespace {
-
-QString message(const Notices &notices)
-{
-    return notices.current().value("message").toString();
-}
-
-QColor colour(const Notices &notices)
-{
-    return notices.current().value("color").value<QColor>();
-}
 
 QStringList keterangan(const HomeController &home)
 {
