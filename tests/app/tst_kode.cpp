@@ -4,6 +4,7 @@
 #include "data/store/StoreKeys.h"
 #include "gateway/GatewayFixture.h"
 #include "support/AppHarness.h"
+#include "support/AppOnEmulator.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -53,15 +54,12 @@ QStringList nos(const KodeListModel &model)
 
 const QRegularExpression kUuidV4("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
 
-// The app's services against the emulator; the emulator keeps the app's time.
-struct Fixture {
-    GatewayFixture service;
-    AppHarness app{service.settings()};
+// The app's services against the emulator, and the code page.
+struct Fixture : AppOnEmulator {
     QObject page; // the code page: its controller lives as long as it does
 
     explicit Fixture(bool withKode = true)
     {
-        service.emulator.setClock([this] { return app.clock.now().toSecsSinceEpoch(); });
         if (withKode)
             service.sheet("kode", kodeSheet());
     }
@@ -73,16 +71,6 @@ struct Fixture {
     {
         const Spreadsheet book = run(app.sheets.openSpreadsheet(service.b.document));
         return *run(book.findWorksheet("kode")->readRows());
-    }
-
-    void refuse(const char *method, const char *path)
-    {
-        sheetsemu::FaultRule rule;
-        rule.method = method;
-        rule.path = path;
-        rule.status = 403;
-        rule.message = "The caller does not have permission";
-        service.emulator.addFault(rule);
     }
 };
 
@@ -222,7 +210,7 @@ void KodeTest::failedReadsChangeNothing()
     if (failure == "header")
         f.service.sheet("kode", Json::array({kHeader}));
     if (failure == "refused")
-        f.refuse("GET", "/values/");
+        f.service.refuse("GET", "/values/");
     f.app.store->writeRows(keys::kode, kodeRows());
     KodeController *kode = f.controller();
     kode->search("mesin");
@@ -252,7 +240,7 @@ void KodeTest::refreshDropsTheSearchAndEndsWithItsOutcome()
     QCOMPARE(kode->listKodeTampil()->count(), 5); // every row, until the search changes
     QCOMPARE(kode->searchText(), QString("mesin"));
 
-    f.refuse("GET", "/values/");
+    f.service.refuse("GET", "/values/");
     QVERIFY(!run(kode->reload()));
     QCOMPARE(kode->refreshState(), Refresh::Failed);
     QCOMPARE(kode->listKodeTampil()->count(), 5);
@@ -314,7 +302,7 @@ void KodeTest::unsentQuestionKeepsTheFormAndItsText()
     Fixture f;
     f.app.store->writeRows(keys::kode, kodeRows());
     KodeController *kode = f.controller();
-    f.refuse("POST", ":append$");
+    f.service.refuse("POST", ":append$");
     LogCapture log;
     EditableText draft;
     draft.setText("Penambang pasir sungai, KBLI berapa?");

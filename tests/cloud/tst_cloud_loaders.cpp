@@ -4,6 +4,7 @@
 
 #include "data/records/Pertanyaan.h"
 #include "data/store/OfflineList.h"
+#include "support/Tables.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -51,20 +52,6 @@ struct Snapshot {
     }
     bool operator==(const Snapshot &) const = default;
 };
-
-// A worksheet's rows of texts (header first) as a row table.
-RowTable table(const Json &rows)
-{
-    RowTable::Builder b;
-    for (const Json &h : rows[0])
-        b.addCell(h.get<std::string>());
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        b.startRow();
-        for (const Json &c : rows[r])
-            b.addCell(c.get<std::string>());
-    }
-    return b.finish();
-}
 
 QStringList questionIds(const LocalStore &store, const char *key)
 {
@@ -279,7 +266,7 @@ void CloudLoadersTest::startFromAFullStoreOffline()
     // A store written for P1, holding rows of other officers too (as an older version kept them),
     // a poverty line of the regency and the questions of two roles.
     f.store->write(keys::petugasTerpilih, officer("P1", "PCL", "7601").toJson());
-    f.store->writeRows(keys::sampelTerpilih, table(sampelRows()));
+    f.store->writeRows(keys::sampelTerpilih, rowTable(sampelRows()));
     f.store->writeRows(keys::updatingTerpilih, RowTable::fromJsonList(Json::parse(R"([
         {"no":"U1","kabkota":"7601","kodePcl":"P1","kodePml":"M1"},
         {"no":"U3","kabkota":"7602","kodePcl":"P1","kodePml":"M2"}])")));

@@ -3,27 +3,12 @@
 
 #include "app/config/AppTheme.h"
 #include "app/core/RefreshWatchdog.h"
+#include "support/NoticeText.h"
 
 #include <QTest>
 
 using namespace kawero;
 using namespace kawero::test;
-
-namespace {
-
-
-
-QString message(const Notices &notices)
-{
-    return notices.current().value("message").toString();
-}
-
-QColor colour(const Notices &notices)
-{
-    return notices.current().value("color").value<QColor>();
-}
-
-} // namespace
 
 class CloudRefreshTest : public QObject {
     Q_OBJECT

@@ -3,26 +3,14 @@
 #include "data/records/RowTable.h"
 #include "data/sheets/SheetsError.h"
 #include "data/sheets/ValueRange.h"
+#include "support/Tables.h"
 
 #include <QTest>
 
 using namespace kawero;
+using kawero::test::rowTable;
 
 namespace {
-
-RowTable table(std::initializer_list<std::initializer_list<const char *>> lines)
-{
-    RowTable::Builder builder;
-    bool header = true;
-    for (const auto &line : lines) {
-        if (!header)
-            builder.startRow();
-        header = false;
-        for (const char *cell : line)
-            builder.addCell(cell);
-    }
-    return builder.finish();
-}
 
 QString text(const Json &json)
 {
@@ -49,7 +37,7 @@ void RowsTest::rowsReadLikeHeaderKeyedMaps()
 {
     // A short row reads "" past its end; cells right of the header are dropped; a repeated header
     // text keeps its first place and shows its last column.
-    const RowTable t = table({{"no", "nama", "no", ""}, {"1", "Ani", "9", "x", "dropped"}, {"2"}, {}});
+    const RowTable t = rowTable({{"no", "nama", "no", ""}, {"1", "Ani", "9", "x", "dropped"}, {"2"}, {}});
     QCOMPARE(t.columnCount(), 4);
     QCOMPARE(t.rowCount(), 3);
     QCOMPARE(text(t.toJsonList()), QString(R"([{"no":"9","nama":"Ani","":"x"},{"no":"","nama":"","":""},)"
@@ -70,21 +58,21 @@ void RowsTest::rowsReadLikeHeaderKeyedMaps()
 
 void RowsTest::storedFormRoundTrips()
 {
-    const RowTable t = table({{"no", "teks", "catatan"},
-                              {"1", "kutip \" garis \\ tab\t baris\n kendali \x01 nbsp\u00a0 ✓", ""},
-                              {"", "", ""},
-                              {"3", std::string(300, 'x').c_str(), "akhir"}});
+    const RowTable t = rowTable({{"no", "teks", "catatan"},
+                                 {"1", "kutip \" garis \\ tab\t baris\n kendali \x01 nbsp\u00a0 ✓", ""},
+                                 {"", "", ""},
+                                 {"3", std::string(300, 'x').c_str(), "akhir"}});
     // A table read from its stored form shares the bytes; a copy reads the same.
     const RowTable shared = RowTable::parseStored(t.bytes());
     QVERIFY(shared == t);
     QCOMPARE(shared.bytes().get(), t.bytes().get());
     QVERIFY(RowTable::parseStored(t.serialize()) == t);
     QCOMPARE(shared.cell(2, 1).size(), size_t(300));
-    QVERIFY(!(table({{"no"}, {"1"}}) == table({{"no"}, {"2"}})));
+    QVERIFY(!(rowTable({{"no"}, {"1"}}) == rowTable({{"no"}, {"2"}})));
 
-    for (const RowTable &edge : {RowTable(), table({{"no", "nama"}}), table({{}, {}, {}})})
+    for (const RowTable &edge : {RowTable(), rowTable({{"no", "nama"}}), rowTable({{}, {}, {}})})
         QVERIFY(RowTable::parseStored(edge.serialize()) == edge);
-    QVERIFY(table({{}, {"1"}}).empty()); // no header: no rows
+    QVERIFY(rowTable({{}, {"1"}}).empty()); // no header: no rows
 }
 
 void RowsTest::olderListOfMapsReads()
@@ -92,7 +80,8 @@ void RowsTest::olderListOfMapsReads()
     const RowTable t = RowTable::parseStored(R"([{"no":"1","nama":"Ani"},{"nama":"Budi","no":"2"}])");
     QCOMPARE(text(t.toJsonList()), QString(R"([{"no":"1","nama":"Ani"},{"no":"2","nama":"Budi"}])"));
     QVERIFY(RowTable::parseStored("[]").empty());
-    QVERIFY(RowTable::fromJsonList(Json::parse(R"([{"no":"1","nama":"Ani"}])")) == table({{"no", "nama"}, {"1", "Ani"}}));
+    QVERIFY(RowTable::fromJsonList(Json::parse(R"([{"no":"1","nama":"Ani"}])"))
+            == rowTable({{"no", "nama"}, {"1", "Ani"}}));
 }
 
 void RowsTest::damagedStoredBytesAreRefused_data()
@@ -110,7 +99,8 @@ void RowsTest::damagedStoredBytesAreRefused_data()
     QTest::newRow("null cell in a map") << QByteArray(R"([{"no":null}])");
     QTest::newRow("element not a map") << QByteArray(R"([{"no":"1"},"2"])");
     QTest::newRow("bad UTF-8 in a map") << QByteArray("[{\"no\":\"\xff\"}]");
-    const QByteArray stored = QByteArray::fromStdString(table({{"no", "nama"}, {"1", "Ani"}, {"2", "Budi"}}).serialize());
+    const QByteArray stored =
+        QByteArray::fromStdString(rowTable({{"no", "nama"}, {"1", "Ani"}, {"2", "Budi"}}).serialize());
     QTest::newRow("stored, cut") << stored.left(stored.size() - 2);
     QTest::newRow("stored, cut in the counts") << stored.left(12);
     QTest::newRow("stored, more bytes after") << stored + "x";

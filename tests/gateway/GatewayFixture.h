@@ -82,6 +82,18 @@ struct GatewayFixture {
 
     Json cells(const QString &title) const { return emulator.sheet(kSpreadsheet, title)->rows; }
 
+    // The service answers requests of method whose path matches the regular expression path as
+    // it answers a caller without the right to the spreadsheet, until the faults are cleared.
+    void refuse(const QByteArray &method, const QString &path)
+    {
+        sheetsemu::FaultRule rule;
+        rule.method = method;
+        rule.path = path;
+        rule.status = 403;
+        rule.message = QStringLiteral("The caller does not have permission");
+        emulator.addFault(rule);
+    }
+
     // RSA keys take a while to make: each account's key is made once per test run.
     static KeyPair key(const QString &email)
     {

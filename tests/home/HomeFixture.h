@@ -10,6 +10,7 @@
 #include "data/store/LocalStore.h"
 #include "data/store/StoreKeys.h"
 #include "gateway/GatewayFixture.h"
+#include "support/Tables.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,21 +47,6 @@ inline Json kabupatenRows()
         ["1", "Lembah Hijau", 100, 50.5, 10, 25],
         ["2", "Kota Tanjung", 20, 0, 0, 0]
     ])");
-}
-
-// A worksheet's rows (header first) as the store keeps them.
-inline RowTable rowsOf(const Json &cells)
-{
-    RowTable::Builder b;
-    bool header = true;
-    for (const Json &row : cells) {
-        if (!header)
-            b.startRow();
-        header = false;
-        for (const Json &cell : row)
-            b.addCell(cell.is_string() ? cell.get<std::string>() : cell.dump());
-    }
-    return b.finish();
 }
 
 // The home controller with the app's services, as the dashboard's bindings register it (and the

@@ -5,6 +5,7 @@
 
 #include "app/config/AppTheme.h"
 #include "app/core/RefreshWatchdog.h"
+#include "support/NoticeText.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -14,16 +15,6 @@ using namespace kawero;
 using namespace kawero::test;
 
 namespace {
-
-QString message(const Notices &notices)
-{
-    return notices.current().value("message").toString();
-}
-
-QColor colour(const Notices &notices)
-{
-    return notices.current().value("color").value<QColor>();
-}
 
 QStringList keterangan(const HomeController &home)
 {
@@ -91,8 +82,8 @@ private slots:
 void HomeControllerTest::startFromTheStoreReadsNothing()
 {
     HomeFixture f(false);
-    f.store->writeRows(keys::jadwalTerpilih, rowsOf(jadwalRows()));
-    f.store->writeRows(keys::grafik, rowsOf(kabupatenRows()));
+    f.store->writeRows(keys::jadwalTerpilih, rowTable(jadwalRows()));
+    f.store->writeRows(keys::grafik, rowTable(kabupatenRows()));
     HomeController &home = f.home();
     f.settle();
     QCOMPARE(f.served, QStringList());
@@ -116,8 +107,8 @@ void HomeControllerTest::startWithAnEmptyStoreReadsBoth()
     QCOMPARE(f.reads("kabupaten"), 1);
     QCOMPARE(keterangan(home).size(), 3);
     QCOMPARE(regencies(home), (QStringList{"Lembah Hijau", "Kota Tanjung"}));
-    QCOMPARE(f.store->readRows(keys::jadwalTerpilih), std::optional<RowTable>(rowsOf(jadwalRows())));
-    QCOMPARE(f.store->readRows(keys::grafik), std::optional<RowTable>(rowsOf(kabupatenRows())));
+    QCOMPARE(f.store->readRows(keys::jadwalTerpilih), std::optional<RowTable>(rowTable(jadwalRows())));
+    QCOMPARE(f.store->readRows(keys::grafik), std::optional<RowTable>(rowTable(kabupatenRows())));
     QCOMPARE(fallbackLines(log), QStringList{"cek tahap kedua"});
 }
 
@@ -150,7 +141,7 @@ void HomeControllerTest::schedule()
     if (loads) {
         QCOMPARE(keterangan(home), QStringList{"Rapat"});
         QCOMPARE(home.listJadwal()->schedule()[0].tanggal, QDateTime(QDate(2023, 3, 15), QTime(0, 0)));
-        QCOMPARE(f.store->readRows(keys::jadwalTerpilih), std::optional<RowTable>(rowsOf(one)));
+        QCOMPARE(f.store->readRows(keys::jadwalTerpilih), std::optional<RowTable>(rowTable(one)));
     } else {
         QCOMPARE(keterangan(home).size(), 3);
         QCOMPARE(f.store->readRows(keys::jadwalTerpilih), storedBefore);
@@ -233,7 +224,7 @@ void HomeControllerTest::regencyReadLogsTheStoredOfficers()
     QCOMPARE(after(missing, "error ini dataPetugas ").size(), 1);
     QCOMPARE(after(missing, "ini cek "), QStringList{""});
 
-    f.store->writeRows(keys::dataPetugas, rowsOf(petugasRows()));
+    f.store->writeRows(keys::dataPetugas, rowTable(petugasRows()));
     home.ambilkabupaten("Lembah Hijau");
     LogCapture stored;
     QVERIFY(run(home.getDataTemp(f.net.settings().serviceAccountA)));
@@ -245,7 +236,7 @@ void HomeControllerTest::regencyReadLogsTheStoredOfficers()
 void HomeControllerTest::countdownsFollowTheClock()
 {
     HomeFixture f(false);
-    f.store->writeRows(keys::jadwalTerpilih, rowsOf(jadwalRows()));
+    f.store->writeRows(keys::jadwalTerpilih, rowTable(jadwalRows()));
     HomeController &home = f.home();
     JadwalModel &cards = *home.listJadwal();
     const auto text = [&cards](int row) { return cards.countdownAt(row).text; };
@@ -280,7 +271,7 @@ void HomeControllerTest::emptyScheduleSetsNoTimer()
 {
     HomeFixture f(false);
     f.net.sheet("jadwal", Json::parse(R"([["no", "tanggal", "keterangan"]])"));
-    f.store->writeRows(keys::grafik, rowsOf(kabupatenRows()));
+    f.store->writeRows(keys::grafik, rowTable(kabupatenRows()));
     HomeController &home = f.home();
     f.settle();
     QCOMPARE(home.listJadwal()->count(), 0);

@@ -6,6 +6,7 @@
 #include "app/features/dashboard/home/Jadwal.h"
 #include "app/features/dashboard/home/Kabupaten.h"
 #include "app/shared_components/TextCase.h"
+#include "support/Tables.h"
 
 #include <QTest>
 
@@ -14,23 +15,9 @@
 #include <limits>
 
 using namespace kawero;
+using kawero::test::rowTable;
 
 namespace {
-
-// Rows of texts, header first, as a row table.
-RowTable table(std::initializer_list<std::initializer_list<const char *>> rows)
-{
-    RowTable::Builder b;
-    bool header = true;
-    for (const auto &row : rows) {
-        if (!header)
-            b.startRow();
-        header = false;
-        for (const char *cell : row)
-            b.addCell(cell);
-    }
-    return b.finish();
-}
 
 // The process's local time zone, for the rest of a test.
 class LocalZone {
@@ -119,7 +106,7 @@ void HomeRulesTest::serialDayIsACalendarDay()
     const LocalZone local(zone.constData());
 
     const std::vector<Jadwal> schedule = Jadwal::fromRows(
-        table({{"no", "tanggal", "keterangan"}, {"1", "45000", "Pencacahan"}, {"2", " +1 ", "x"}, {"3", "-1", "y"}}));
+        rowTable({{"no", "tanggal", "keterangan"}, {"1", "45000", "Pencacahan"}, {"2", " +1 ", "x"}, {"3", "-1", "y"}}));
     QCOMPARE(schedule.size(), std::size_t(3));
     // The zone kept another offset in 1899 (local mean time): a span of time counted from then
     // would land on another hour, here on the evening before.
@@ -152,7 +139,7 @@ void HomeRulesTest::tanggalThatIsNoWholeNumberFailsTheList()
     QFETCH(QString, cell);
     const QByteArray text = cell.toUtf8();
     QVERIFY_THROWS_EXCEPTION(RecordError,
-                             Jadwal::fromRows(table({{"no", "tanggal"}, {"1", "45000"}, {"2", text.constData()}})));
+                             Jadwal::fromRows(rowTable({{"no", "tanggal"}, {"1", "45000"}, {"2", text.constData()}})));
 }
 
 void HomeRulesTest::countdown_data()
@@ -240,7 +227,7 @@ void HomeRulesTest::capitalizeFirst()
 
 void HomeRulesTest::percentCells()
 {
-    const std::vector<Kabupaten> regencies = Kabupaten::fromRows(table({
+    const std::vector<Kabupaten> regencies = Kabupaten::fromRows(rowTable({
         {"no", "kabkota", "pPemutakhiran", "pPencacahan", "pOlah", "pPemeriksaan"},
         {"1", "Lembah Hijau", "", "abc", "85,5", " 85.5 "},
         {"2", "Kota Tanjung", "100", "0", "-3", "1e2"},
@@ -256,11 +243,11 @@ void HomeRulesTest::percentCells()
     QCOMPARE(regencies[1].kabkota.value_or("?"), QString("Kota Tanjung"));
 
     // A table without one of the four keys fails; without "no" or "kabkota" it does not.
-    QVERIFY_THROWS_EXCEPTION(RecordError, Kabupaten::fromRows(table({{"kabkota", "pPemutakhiran", "pPencacahan",
-                                                                      "pOlah"},
-                                                                     {"A", "1", "2", "3"}})));
+    QVERIFY_THROWS_EXCEPTION(RecordError, Kabupaten::fromRows(rowTable({{"kabkota", "pPemutakhiran", "pPencacahan",
+                                                                         "pOlah"},
+                                                                        {"A", "1", "2", "3"}})));
     const std::vector<Kabupaten> unnamed =
-        Kabupaten::fromRows(table({{"pPemutakhiran", "pPencacahan", "pOlah", "pPemeriksaan"}, {"1", "2", "3", "4"}}));
+        Kabupaten::fromRows(rowTable({{"pPemutakhiran", "pPencacahan", "pOlah", "pPemeriksaan"}, {"1", "2", "3", "4"}}));
     QCOMPARE(unnamed.size(), std::size_t(1));
     QVERIFY(!unnamed[0].kabkota);
 }
@@ -431,7 +418,8 @@ void HomeRulesTest::officerWithoutRegencyCodeMatchesNoHousehold()
     QFETCH(std::vector<int>, rows);
 
     // The second household has no regency (nor enumerator) written in its row.
-    const RowTable households = table({{"no", "kabkota", "kodePcl", "kodePml"}, {"1", "7601", "P1", "M1"}, {"2", "", "", ""}});
+    const RowTable households =
+        rowTable({{"no", "kabkota", "kodePcl", "kodePml"}, {"1", "7601", "P1", "M1"}, {"2", "", "", ""}});
     const QByteArray role = status.toUtf8();
     const QByteArray code = regency.toUtf8();
     QCOMPARE(officerrows::rowsOf(households, officer("P1", nullptr, "Andi", role, code)), rows);

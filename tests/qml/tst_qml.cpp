@@ -2,8 +2,7 @@
 // with the spreadsheet emulator behind the app's gateway.
 #include "app/config/Application.h"
 #include "data/records/RowTable.h"
-#include "gateway/GatewayFixture.h"
-#include "support/AppHarness.h"
+#include "support/AppOnEmulator.h"
 
 #include <QJsonDocument>
 #include <QQmlEngine>
@@ -29,15 +28,7 @@ QVariant toVariant(const Json &value)
 } // namespace
 
 // The app's services and the emulator of one QML test file.
-struct Services {
-    kawero::test::GatewayFixture service;
-    kawero::test::AppHarness app{service.settings()};
-
-    Services()
-    {
-        service.emulator.setClock([this] { return app.clock.now().toSecsSinceEpoch(); });
-    }
-};
+using Services = kawero::test::AppOnEmulator;
 
 // What a QML test case needs beyond the app's own singletons: moving the clock, the emulator's
 // worksheets and faults, and the store.
@@ -62,11 +53,7 @@ public:
     // The service refuses requests of this method whose path matches, until clearFaults().
     Q_INVOKABLE void refuse(const QString &method, const QString &path)
     {
-        sheetsemu::FaultRule rule;
-        rule.method = method.toLatin1();
-        rule.path = path;
-        rule.status = 403;
-        services_->service.emulator.addFault(rule);
+        services_->service.refuse(method.toLatin1(), path);
     }
     Q_INVOKABLE void clearFaults() { services_->service.emulator.clearFaults(); }
 
