@@ -64,17 +64,11 @@ void CloudController::restoreOfficer()
 {
     LocalStore &store = *context_.store;
     try {
-        const std::optional<Json> officer = store.read(keys::petugasTerpilih);
-        if (!officer)
-            throw LoadError(QStringLiteral("nothing stored under \"petugasTerpilih\""));
-        petugasTerpilih_ = Petugas::fromJson(*officer);
+        petugasTerpilih_ = Petugas::fromJson(storedJson(store, keys::petugasTerpilih));
         for (const char *key : {keys::sampelTerpilih, keys::updatingTerpilih})
             if (!store.bytes(key))
                 throw LoadError(QStringLiteral("nothing stored under \"%1\"").arg(QLatin1String(key)));
-        const std::optional<Json> questions = store.read(keys::daftarPertanyaan);
-        if (!questions)
-            throw LoadError(QStringLiteral("nothing stored under \"daftarPertanyaan\""));
-        Pertanyaan::fromJsonList(*questions);
+        Pertanyaan::fromJsonList(storedJson(store, keys::daftarPertanyaan));
         devlog::write(QStringLiteral("disini petugas terpilih"));
     } catch (const std::exception &e) {
         devlog::write(QStringLiteral("Belum ada data petugas terpilih ") + errorText(e));
@@ -88,10 +82,7 @@ void CloudController::restoreLists()
 
     // The poverty line, when it is the chosen officer's regency's; else it is loaded.
     try {
-        const std::optional<Json> stored = store.read(keys::gk2022);
-        if (!stored)
-            throw LoadError(QStringLiteral("nothing stored under \"gk2022\""));
-        const Gk gk = Gk::fromJson(*stored);
+        const Gk gk = Gk::fromJson(storedJson(store, keys::gk2022));
         if (gk.kode != petugasTerpilih_.kodekabkota)
             throw LoadError(QStringLiteral("the stored poverty line is not of the chosen officer's regency"));
         gkTerpilih_ = gk;
@@ -109,19 +100,13 @@ void CloudController::restoreLists()
         startGetPertanyaan();
 
     try {
-        const std::optional<Json> stored = store.read(keys::fenomenaTerpilih);
-        if (!stored)
-            throw LoadError(QStringLiteral("nothing stored under \"fenomenaTerpilih\""));
-        fenomenaTerpilih_ = Fenomena::fromJsonList(*stored);
+        fenomenaTerpilih_ = Fenomena::fromJsonList(storedJson(store, keys::fenomenaTerpilih));
     } catch (const std::exception &) {
         startGetFenomena();
     }
 
     try {
-        const std::optional<RowTable> stored = store.readRows(keys::dataPetugas);
-        if (!stored)
-            throw LoadError(QStringLiteral("nothing stored under \"dataPetugas\""));
-        listPetugas_.setOfficers(Petugas::fromRows(*stored));
+        listPetugas_.setOfficers(Petugas::fromRows(storedRows(store, keys::dataPetugas)));
         devlog::write(QStringLiteral("petugas disini"));
     } catch (const std::exception &e) {
         startGetPetugas();

@@ -3,6 +3,7 @@
 #include "app/core/AppContext.h"
 #include "app/core/ControllerRegistry.h"
 #include "app/core/DevLog.h"
+#include "app/core/LoadError.h"
 #include "app/features/dashboard/cloud/CloudController.h"
 #include "data/store/LocalStore.h"
 #include "data/store/StoreKeys.h"
@@ -52,19 +53,13 @@ void HomeController::restore()
 {
     LocalStore &store = *context_.store;
     try {
-        const std::optional<RowTable> rows = store.readRows(keys::jadwalTerpilih);
-        if (!rows)
-            throw RecordError("nothing stored under \"jadwalTerpilih\"");
-        setJadwal(Jadwal::fromRows(*rows));
+        setJadwal(Jadwal::fromRows(storedRows(store, keys::jadwalTerpilih)));
         emit changed();
     } catch (const std::exception &) {
         startGetJadwal();
     }
     try {
-        const std::optional<RowTable> rows = store.readRows(keys::grafik);
-        if (!rows)
-            throw RecordError("nothing stored under \"grafik\"");
-        setKabupaten(Kabupaten::fromRows(*rows));
+        setKabupaten(Kabupaten::fromRows(storedRows(store, keys::grafik)));
         emit changed();
     } catch (const std::exception &) {
         startGetData();

@@ -64,10 +64,8 @@ QCoro::Task<bool> HomeController::getDataTemp(QByteArray credentials)
 
         // What the officer list in the store holds, for the developer.
         try {
-            const std::optional<RowTable> officers = context_.store->readRows(keys::dataPetugas);
-            if (!officers)
-                throw LoadError(QStringLiteral("nothing stored under \"dataPetugas\""));
-            devlog::write(QStringLiteral("data sudah ada ") + QString::number(Petugas::fromRows(*officers).size()));
+            const RowTable officers = storedRows(*context_.store, keys::dataPetugas);
+            devlog::write(QStringLiteral("data sudah ada ") + QString::number(Petugas::fromRows(officers).size()));
         } catch (const std::exception &e) {
             devlog::write(QStringLiteral("error ini dataPetugas ") + errorText(e));
         }
