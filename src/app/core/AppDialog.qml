@@ -79,7 +79,7 @@ Dialog {
         Item { Layout.fillWidth: true }
         Repeater {
             model: dialog.spec.buttons || []
-            delegate: Button {
+            delegate: FilledButton {
                 id: button
                 required property var modelData
                 required property int index
@@ -90,20 +90,9 @@ Dialog {
                 Layout.minimumHeight: 50
                 Layout.bottomMargin: 12
                 Layout.rightMargin: index === (dialog.spec.buttons.length - 1) ? 16 : 0
-                font.bold: true
-                // Drawn here rather than by the style, so that the colour given is the colour shown.
-                contentItem: Label {
-                    text: button.text
-                    font: button.font
-                    color: button.modelData.textColor || "white"
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
-                background: Rectangle {
-                    radius: 6
-                    color: button.modelData.color || MyApp.theme.darkTeal
-                    opacity: button.enabled ? (button.down ? 0.8 : 1) : 0.4
-                }
+                fill: modelData.color || MyApp.theme.darkTeal
+                textColor: modelData.textColor || "white"
+                cornerRadius: 6
                 onClicked: {
                     if (modelData.action)
                         modelData.action()

@@ -30,25 +30,12 @@ ColumnLayout {
         onOpening: picker.sheet.bukaPetugas()
         onChosen: (row) => picker.sheet.pilihPetugas(row)
     }
-    Button {
-        id: save
+    FilledButton {
         objectName: "simpanPetugas"
         Layout.fillWidth: true
         Layout.preferredHeight: 48
         text: "Save"
         enabled: picker.sheet ? picker.sheet.bisaSimpan : false
-        contentItem: Label {
-            text: save.text
-            color: "white"
-            font.bold: true
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-        background: Rectangle {
-            radius: 8
-            color: MyApp.theme.primary
-            opacity: save.enabled ? (save.down ? 0.8 : 1) : 0.4
-        }
         onClicked: picker.confirm()
     }
 
