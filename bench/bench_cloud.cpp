@@ -78,11 +78,13 @@ struct Phone {
     Notices notices{clock};
     Dialogs dialogs{nullptr};
     SheetsGateway offline{Settings{}, clock}; // for a start that must not reach the network
+    std::unique_ptr<OfficerSession> session;
     AppContext context;
 
     Phone(SheetsGateway *gateway, const QString &storeDir = {})
         : store(LocalStore::open(storeDir.isEmpty() ? dir.path() : storeDir))
-        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, gateway ? gateway : &offline}
+        , session(std::make_unique<OfficerSession>(*store))
+        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, gateway ? gateway : &offline, session.get()}
     {
     }
 };
@@ -132,9 +134,9 @@ struct ServedProvince {
     }
 };
 
-Petugas supervisor(SheetsGateway &gateway, const QByteArray &key)
+Petugas supervisor(SheetsGateway &gateway)
 {
-    const std::optional<Worksheet> sheet = test::run(gateway.openWorksheet(key, QStringLiteral("petugas")));
+    const std::optional<Worksheet> sheet = test::run(gateway.openWorksheet(worksheets::petugas));
     for (const Petugas &p : Petugas::fromRows(*test::run(sheet->readRows())))
         if (p.status == QStringLiteral("SUPERVISOR"))
             return p;
@@ -146,7 +148,7 @@ void BM_GetSampel(benchmark::State &state)
     ServedProvince province;
     Phone phone(province.gateway.get());
     CloudController cloud(phone.context);
-    cloud.pilihPetugas(supervisor(*province.gateway, province.key.document)); // also the token and worksheet list
+    cloud.pilihPetugas(supervisor(*province.gateway)); // also the token and worksheet list
     while (cloud.pendingWork() > 0)
         QCoreApplication::processEvents();
 

@@ -124,6 +124,7 @@ struct Phone {
     Notices notices;
     Dialogs dialogs{nullptr};
     SheetsGateway gateway;
+    OfficerSession session{*store};
     AppContext context;
     CloudController cloud;
     QDateTime started, ended;
@@ -133,7 +134,7 @@ struct Phone {
     Phone(ScaledClock &clock, const Settings &settings)
         : notices(clock)
         , gateway(settings, clock)
-        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway}
+        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway, &session}
         , cloud(context)
     {
     }

@@ -29,6 +29,26 @@ Digits shortestDigits(double a)
     return d;
 }
 
+} // namespace
+
+QString grouped(long long v)
+{
+    // The magnitude as unsigned, so that the smallest long long has one too.
+    unsigned long long magnitude = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    const std::string digits = std::to_string(magnitude);
+    std::string out;
+    if (v < 0)
+        out.push_back('-');
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out.push_back(',');
+        out.push_back(digits[i]);
+    }
+    return QString::fromLatin1(out);
+}
+
+namespace {
+
 std::string format(double v, bool wholeWithPoint)
 {
     if (std::isnan(v))

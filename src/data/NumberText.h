@@ -17,6 +17,10 @@ std::string shortestUtf8(double v);
 // As shortest(), but a whole number keeps one decimal (100.0), as stored officer progress is.
 QString shortestWithPoint(double v);
 
+// A whole number as people read it here: digits in groups of three joined by ",", a leading "-"
+// for a negative one (1,000,000; -1,234).
+QString grouped(long long v);
+
 // Parses a decimal number: optional sign, digits with an optional point and fraction, optional
 // exponent; white space around it is allowed (Unicode spaces such as the no-break space too).
 // Anything else (empty text included) gives nothing.

@@ -1,5 +1,4 @@
 // The code tab's controller against the spreadsheet emulator, with the real store and services.
-#include "app/config/AppTheme.h"
 #include "app/features/dashboard/kode/KodeController.h"
 #include "data/store/StoreKeys.h"
 #include "gateway/GatewayFixture.h"
@@ -189,7 +188,7 @@ void KodeTest::readsTheWorksheetWhenTheStoreHasNone()
     const auto exchanges = f.service.emulator.stats().tokenExchanges;
     QCOMPARE(exchanges.size(), size_t(1));
     QVERIFY(exchanges.contains(f.service.b.clientEmail));
-    QVERIFY(log.contains("Belum ada data no officer is stored"));
+    QVERIFY(log.contains("Belum ada data nothing stored under \"petugasTerpilih\""));
     QVERIFY(!kode->petugasTerpilih().nama);
 }
 
@@ -313,7 +312,7 @@ void KodeTest::unsentQuestionKeepsTheFormAndItsText()
     QCOMPARE(draft.text(), QString("Penambang pasir sungai, KBLI berapa?"));
     QVERIFY(!kode->isLoading());
     QCOMPARE(f.app.notices.current().value("message").toString(), KodeController::kNotSent);
-    QCOMPARE(f.app.notices.current().value("color").value<QColor>(), AppTheme::basic().noticeWarning());
+    QCOMPARE(f.app.notices.current().value("kind").toInt(), int(Notices::Error));
     QVERIFY(log.contains("Init Error: The caller does not have permission"));
     QCOMPARE(f.sheetRows().rowCount(), 4);
     QCOMPARE(kode->listKode().size(), size_t(4));

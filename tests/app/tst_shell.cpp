@@ -33,6 +33,14 @@ void ShellTest::applicationObject()
     QCOMPARE(app.theme(), &AppTheme::basic());
     QCOMPARE(app.theme()->canvas(), QColor(Qt::white));
     QVERIFY(app.theme()->primary().blue() > app.theme()->primary().red()); // the blue family
+    // Notices take the colour of their kind: green, the lighter green of a reloaded list, orange
+    // for a warning or a failure, grey for information.
+    const AppTheme &theme = *app.theme();
+    QCOMPARE(theme.noticeColor(Notices::Success), QColor(0x43, 0xA0, 0x47));
+    QCOMPARE(theme.noticeColor(Notices::SuccessAccent), QColor(0x69, 0xF0, 0xAE));
+    QCOMPARE(theme.noticeColor(Notices::Warning), QColor(0xFB, 0x8C, 0x00));
+    QCOMPARE(theme.noticeColor(Notices::Error), QColor(0xFB, 0x8C, 0x00));
+    QCOMPARE(theme.noticeColor(Notices::Info), QColor(0x9E, 0x9E, 0x9E));
 }
 
 void ShellTest::routeTable()
@@ -147,7 +155,7 @@ void ShellTest::pushedScreenAndBack()
     QSignalSpy pushes(&h.navigator, &Navigator::pushRequested);
     QSignalSpy pops(&h.navigator, &Navigator::popRequested);
     const QVariantMap row{{"no", "7"}, {"namaRuta", "Ani"}};
-    h.navigator.push(AppPages::screen("app/features/dashboard/pertanyaan/PertanyaanView.qml"), {{"row", row}});
+    h.navigator.push(screenUrl("app/features/dashboard/pertanyaan/PertanyaanView.qml"), {{"row", row}});
     QCOMPARE(h.navigator.depth(), 2);
     QCOMPARE(h.navigator.currentRoute(), QString());
     QCOMPARE(pushes.at(0).at(1).toMap().value("row").toMap(), row);
@@ -245,8 +253,8 @@ void ShellTest::noticesShowOneAtATimeForThreeSeconds()
 {
     AppHarness h;
     QVERIFY(!h.notices.showing());
-    h.notices.show("Berhasil", QColor("green"));
-    h.notices.show("Gagal", QColor("orange"), "Perhatian", Notices::Top);
+    h.notices.show("Berhasil", Notices::Success);
+    h.notices.show("Gagal", Notices::Error, "Perhatian", Notices::Top);
     QCOMPARE(h.notices.current().value("message").toString(), QString("Berhasil"));
     QCOMPARE(h.notices.waiting(), 1);
 
@@ -261,8 +269,8 @@ void ShellTest::noticesShowOneAtATimeForThreeSeconds()
     h.clock.advance(Notices::kLifetimeMs); // its timer finds nothing to close
     QVERIFY(!h.notices.showing());
 
-    h.notices.show("a", QColor("grey"));
-    h.notices.show("b", QColor("grey"));
+    h.notices.show("a", Notices::Info);
+    h.notices.show("b", Notices::Info);
     h.notices.closeAll();
     QVERIFY(!h.notices.showing());
     QCOMPARE(h.notices.waiting(), 0);

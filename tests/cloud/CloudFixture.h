@@ -106,7 +106,8 @@ struct CloudFixture {
     ControllerRegistry registry;
     Notices notices{clock};
     Dialogs dialogs{nullptr};
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get()};
+    OfficerSession session{*store};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get(), &session};
     std::unique_ptr<SheetsGateway> deadGateway;
     std::unique_ptr<SheetsGateway> otherGateway;
     std::unique_ptr<CloudController> cloud;

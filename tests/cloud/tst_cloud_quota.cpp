@@ -18,7 +18,8 @@ struct Phone {
     Notices notices{clock};
     Dialogs dialogs{nullptr};
     SheetsGateway gateway;
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway};
+    OfficerSession session{*store};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway, &session};
     CloudController cloud{context};
 
     Phone(const GatewayFixture &net, ManualClock &netClock)

@@ -1,7 +1,6 @@
 // The sample tab's pull-to-refresh: its outcomes, its notices and its watchdog.
 #include "CloudFixture.h"
 
-#include "app/config/AppTheme.h"
 #include "app/core/RefreshWatchdog.h"
 #include "support/NoticeText.h"
 
@@ -56,11 +55,11 @@ void CloudRefreshTest::outcomes()
     QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2"}));
     if (state == int(Refresh::Completed)) {
         QCOMPARE(message(f.notices), notice);
-        QCOMPARE(colour(f.notices), AppTheme::basic().noticeSuccessAccent());
+        QCOMPARE(kind(f.notices), int(Notices::SuccessAccent));
     } else {
         QVERIFY(!cloud.pesanErrorSampel().isEmpty());
         QCOMPARE(message(f.notices), cloud.pesanErrorSampel());
-        QCOMPARE(colour(f.notices), AppTheme::basic().noticeWarning());
+        QCOMPARE(kind(f.notices), int(Notices::Error));
     }
     QCOMPARE(f.notices.waiting(), 0);
     f.clock.advance(Notices::kLifetimeMs);
@@ -87,7 +86,7 @@ void CloudRefreshTest::slowRefreshSaysSoThenEnds()
     f.clock.advance(1);
     QCOMPARE(cloud.refreshState(), Refresh::Idle);
     QCOMPARE(message(f.notices), QString("Refresh ulang ki"));
-    QCOMPARE(colour(f.notices), AppTheme::basic().noticeNeutral());
+    QCOMPARE(kind(f.notices), int(Notices::Info));
 
     // The refresh was not stopped: its end follows, with its own notice after the first.
     f.settle();

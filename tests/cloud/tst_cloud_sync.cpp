@@ -1,7 +1,6 @@
 // The offline list's sync from the sample tab's header button, against the emulator.
 #include "CloudFixture.h"
 
-#include "app/config/AppTheme.h"
 #include "data/store/OfflineList.h"
 
 #include <QRegularExpression>
@@ -98,7 +97,7 @@ void CloudSyncTest::fiftyEntriesInThreeRequests()
     QCOMPARE(f.cloud->jumlahOffline(), 0);
     QVERIFY(log.contains("okay"));
 
-    const auto sheet = run(f.net.gateway->openWorksheet(f.net.b.document, "sampel"));
+    const auto sheet = run(f.net.gateway->openWorksheet({"sampel", Account::B}));
     const auto rows = run(sheet->readRows());
     QCOMPARE(rows->rowCount(), 50);
     for (int r = 0; r < 50; ++r) {
@@ -129,7 +128,7 @@ void CloudSyncTest::failedWritesKeepTheirEntries()
     QCOMPARE(f.cloud->jumlahOffline(), 2);
     QCOMPARE(sent.count(), 0);
     QCOMPARE(f.notices.current().value("message").toString(), QString("2 kuesioner belum terkirim, coba lagi nanti"));
-    QCOMPARE(f.notices.current().value("color").value<QColor>(), AppTheme::basic().noticeWarning());
+    QCOMPARE(f.notices.current().value("kind").toInt(), int(Notices::Warning));
     f.settle();
     // The households were read again once the sync had ended.
     // (indexOf looks for a whole-line match.)

@@ -27,6 +27,7 @@ class RecordsTest : public QObject {
 private slots:
     void numberText_data();
     void numberText();
+    void groupedWholeNumbers();
     void parseDecimal_data();
     void parseDecimal();
 
@@ -76,6 +77,18 @@ void RecordsTest::numberText()
     QFETCH(QString, withPoint);
     QCOMPARE(numbers::shortest(value), plain);
     QCOMPARE(numbers::shortestWithPoint(value), withPoint);
+}
+
+void RecordsTest::groupedWholeNumbers()
+{
+    const std::pair<long long, QString> cases[] = {
+        {0, "0"},           {999, "999"},       {1000, "1,000"},
+        {225, "225"},       {505469, "505,469"}, {1000000, "1,000,000"},
+        {-1234, "-1,234"},  {-999, "-999"},      {9223372036854775807LL, "9,223,372,036,854,775,807"},
+        {-9223372036854775807LL - 1, "-9,223,372,036,854,775,808"},
+    };
+    for (const auto &[value, text] : cases)
+        QCOMPARE(numbers::grouped(value), text);
 }
 
 void RecordsTest::parseDecimal_data()

@@ -297,22 +297,22 @@ void GatewayOperationsTest::worksheetListIsKeptUntilATitleIsMissing()
 {
     GatewayFixture f;
     f.sheet("sampel", Json::parse(R"([["no"],["1"]])"));
-    QVERIFY(run(f.gateway->openWorksheet(f.a.document, "sampel")));
-    QVERIFY(run(f.gateway->openWorksheet(f.b.document, "sampel"))); // another account, the same list
+    QVERIFY(run(f.gateway->openWorksheet({"sampel", Account::A})));
+    QVERIFY(run(f.gateway->openWorksheet({"sampel", Account::B}))); // another account, the same list
     QVERIFY(run(f.gateway->openSpreadsheet(f.c.document)).findWorksheet("sampel"));
     QCOMPARE(metadataReads(f.emulator.stats()), qint64(1));
 
     // A worksheet added since the list was read: found after one more read of the list.
     f.sheet("kode", Json::parse(R"([["no"],["1"]])"));
-    const auto kode = run(f.gateway->openWorksheet(f.a.document, "kode"));
+    const auto kode = run(f.gateway->openWorksheet({"kode", Account::A}));
     QVERIFY(kode);
     QCOMPARE(run(kode->readRows())->rowCount(), 1);
     QCOMPARE(metadataReads(f.emulator.stats()), qint64(2));
-    QVERIFY(run(f.gateway->openWorksheet(f.a.document, "kode")));
+    QVERIFY(run(f.gateway->openWorksheet({"kode", Account::A})));
     QCOMPARE(metadataReads(f.emulator.stats()), qint64(2));
 
     // A title that is not there: none, after reading the list again once.
-    QVERIFY(!run(f.gateway->openWorksheet(f.a.document, "jadwal")));
+    QVERIFY(!run(f.gateway->openWorksheet({"jadwal", Account::A})));
     QCOMPARE(metadataReads(f.emulator.stats()), qint64(3));
     // findWorksheet on an opened spreadsheet cannot read it again at once; the next opening does.
     f.sheet("jadwal", Json::parse(R"([["no"],["1"]])"));
@@ -329,7 +329,7 @@ void GatewayOperationsTest::writeManyRowsInThreeRequests()
         ["2", "Budi", "Belum", ""],
         ["3", "Citra", "Belum", ""]
     ])"));
-    const auto sheet = run(f.gateway->openWorksheet(f.b.document, "sampel"));
+    const auto sheet = run(f.gateway->openWorksheet({"sampel", Account::B}));
     run(sheet->readRows()); // the token, once
     f.emulator.resetStats();
     std::vector<KeyedValues> rows;
@@ -352,7 +352,7 @@ void GatewayOperationsTest::writeManyRowsOutcomes()
     GatewayFixture f;
     f.sheet("sampel", Json::parse(R"([["no","nama"],["1","Ani"]])"));
     f.sheet("no header", Json::parse(R"([[], ["1","x"]])"));
-    const auto sheet = run(f.gateway->openWorksheet(f.b.document, "sampel"));
+    const auto sheet = run(f.gateway->openWorksheet({"sampel", Account::B}));
     const std::vector<RowWrite> writes = run(sheet->writeRowsByKey({
         {"", Json{{"nama", "tanpa kunci"}}},
         {"1", Json::object()},
@@ -369,7 +369,7 @@ void GatewayOperationsTest::writeManyRowsOutcomes()
     // The key given twice went into one row, with its last values.
     QCOMPARE(text(run(sheet->readRows())->toJsonList()), QString(R"([{"no":"1","nama":"Ani"},{"no":"5","nama":"Eko"}])"));
 
-    const auto headless = run(f.gateway->openWorksheet(f.b.document, "no header"));
+    const auto headless = run(f.gateway->openWorksheet({"no header", Account::B}));
     QCOMPARE(outcomesOf(run(headless->writeRowsByKey({{"2", Json{{"nama", "x"}}}}))), QList<int>{int(Outcome::NotWritten)});
 
     // A failed batch update fails its rows only; the append goes through.
@@ -386,7 +386,7 @@ void GatewayOperationsTest::writeManyRowsLookUpALostAppend()
 {
     GatewayFixture f;
     f.sheet("sampel", Json::parse(R"([["no","nama"],["1","Ani"]])"));
-    const auto sheet = run(f.gateway->openWorksheet(f.b.document, "sampel"));
+    const auto sheet = run(f.gateway->openWorksheet({"sampel", Account::B}));
     // The append is carried out, but its answer is lost: the keys are looked up, found, and not
     // appended again.
     sheetsemu::FaultRule cut;

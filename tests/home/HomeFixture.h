@@ -60,8 +60,9 @@ struct HomeFixture {
     ManualClock clock{QDateTime(kToday, QTime(10, 0))};
     Notices notices{clock};
     Dialogs dialogs{nullptr};
+    OfficerSession session{*store};
     ControllerRegistry registry; // after the services: its controllers go first
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get()};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get(), &session};
     std::unique_ptr<SheetsGateway> otherGateway;
     QStringList served; // every request the service answered, decoded
 

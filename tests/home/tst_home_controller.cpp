@@ -3,7 +3,6 @@
 // pull-to-refresh with its notices and watchdog.
 #include "HomeFixture.h"
 
-#include "app/config/AppTheme.h"
 #include "app/core/RefreshWatchdog.h"
 #include "support/NoticeText.h"
 
@@ -220,14 +219,14 @@ void HomeControllerTest::regencyReadLogsTheStoredOfficers()
     f.settle();
 
     LogCapture missing;
-    QVERIFY(run(home.getDataTemp(f.net.settings().serviceAccountB)));
+    QVERIFY(run(home.getDataTemp(worksheets::kabupaten)));
     QCOMPARE(after(missing, "error ini dataPetugas ").size(), 1);
     QCOMPARE(after(missing, "ini cek "), QStringList{""});
 
     f.store->writeRows(keys::dataPetugas, rowTable(petugasRows()));
     home.ambilkabupaten("Lembah Hijau");
     LogCapture stored;
-    QVERIFY(run(home.getDataTemp(f.net.settings().serviceAccountA)));
+    QVERIFY(run(home.getDataTemp(worksheets::kabupatenCadangan)));
     QCOMPARE(after(stored, "data sudah ada "), QStringList{"4"});
     QCOMPARE(after(stored, "ini cek "), QStringList{"Lembah Hijau"});
     QVERIFY(after(stored, "error ini dataPetugas ").isEmpty());
@@ -316,10 +315,10 @@ void HomeControllerTest::refreshOutcomes()
     if (failing.isEmpty()) {
         QCOMPARE(home.refreshState(), Refresh::Completed);
         QCOMPARE(message(f.notices), QString("Berhasil"));
-        QCOMPARE(colour(f.notices), AppTheme::basic().noticeSuccess());
+        QCOMPARE(kind(f.notices), int(Notices::Success));
     } else {
         QCOMPARE(home.refreshState(), Refresh::Failed);
-        QCOMPARE(colour(f.notices), AppTheme::basic().noticeWarning());
+        QCOMPARE(kind(f.notices), int(Notices::Error));
         QVERIFY2(message(f.notices).contains(QStringLiteral("\"%1\"").arg(failing)), qPrintable(message(f.notices)));
         if (failing != "kabupaten")
             QVERIFY(message(f.notices) != stale);
@@ -347,7 +346,7 @@ void HomeControllerTest::slowRefreshSaysSoThenEnds()
     f.clock.advance(1);
     QCOMPARE(home.refreshState(), Refresh::Idle);
     QCOMPARE(message(f.notices), QString("Refresh ulang ki"));
-    QCOMPARE(colour(f.notices), AppTheme::basic().noticeNeutral());
+    QCOMPARE(kind(f.notices), int(Notices::Info));
 
     // The refresh was not stopped: its end follows, with its own notice after the first.
     f.settle();

@@ -85,7 +85,7 @@ void HomeSelectionTest::choosingAnOfficerStoresHimAndReloads()
     // The sheet and its dialog are open, with a notice on screen.
     f.dialogs.open({{"sheet", true}});
     f.dialogs.open({{"title", "Update Petugas"}});
-    f.notices.show("Berhasil", Qt::green);
+    f.notices.show("Berhasil", Notices::Success);
     f.served.clear();
     sheet.siap();
     const Petugas andi = cloud.petugasSementara();

@@ -209,7 +209,7 @@ Item {
             mouseClick(button(0))
             tryCompare(screen.controller, "isLoading", false)
             compare(Notices.current.message, "Pertanyaan belum terkirim, coba kirim lagi")
-            compare(Notices.current.color, MyApp.theme.noticeWarning)
+            compare(Notices.current.kind, Notices.Error)
             compare(Dialogs.openCount, 1)
             tryVerify(() => input.visible)
             compare(input.text, sentText)

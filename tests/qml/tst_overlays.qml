@@ -29,7 +29,7 @@ Item {
             const overlay = createTemporaryObject(Qt.createComponent("qrc:/Kawero/app/core/NoticeOverlay.qml"), root)
             const card = findChild(overlay, "noticeCard")
             verify(!card.visible)
-            Notices.show("Berhasil", MyApp.theme.noticeSuccess, "Status Pengiriman")
+            Notices.show("Berhasil", Notices.Success, "Status Pengiriman")
             verify(card.visible)
             compare(findChild(overlay, "noticeMessage").text, "Berhasil")
             compare(findChild(overlay, "noticeTitle").text, "Status Pengiriman")
@@ -44,7 +44,7 @@ Item {
 
         function test_noticeSwipedAway() {
             const overlay = createTemporaryObject(Qt.createComponent("qrc:/Kawero/app/core/NoticeOverlay.qml"), root)
-            Notices.show("Refresh ulang ki", MyApp.theme.noticeNeutral)
+            Notices.show("Refresh ulang ki", Notices.Info)
             const card = findChild(overlay, "noticeCard")
             verify(card.visible)
             mouseDrag(card, 20, card.height / 2, card.width * 0.8, 0)

@@ -7,6 +7,7 @@
 #include "app/core/Dialogs.h"
 #include "app/core/Navigator.h"
 #include "app/core/Notices.h"
+#include "app/session/OfficerSession.h"
 #include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
 #include "platform/Clock.h"
@@ -28,7 +29,8 @@ struct AppHarness {
     ControllerRegistry registry;
     Notices notices{clock};
     Dialogs dialogs{nullptr};
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &sheets};
+    OfficerSession session{*store};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &sheets, &session};
     Navigator navigator{context, AppPages::routes()};
     Registry qmlRegistry{context};
 

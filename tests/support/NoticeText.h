@@ -2,20 +2,19 @@
 
 #include "app/core/Notices.h"
 
-#include <QColor>
 #include <QString>
 
 namespace kawero::test {
 
-// The message and the colour of the notice on screen (empty and invalid when none shows).
+// The message and the kind of the notice on screen (empty and -1 when none shows).
 inline QString message(const Notices &notices)
 {
     return notices.current().value("message").toString();
 }
 
-inline QColor colour(const Notices &notices)
+inline int kind(const Notices &notices)
 {
-    return notices.current().value("color").value<QColor>();
+    return notices.current().value("kind", -1).toInt();
 }
 
 } // namespace kawero::test

@@ -10,22 +10,17 @@
 
 namespace kawero {
 
-QUrl AppPages::screen(const char *qmlPath)
-{
-    return QUrl(QStringLiteral("qrc:/Kawero/") + QLatin1String(qmlPath));
-}
-
 const std::vector<Route> &AppPages::routes()
 {
     static const std::vector<Route> table = {
-        {QStringLiteral("/splash"), screen("app/features/splash/SplashScreen.qml"), {}, {&SplashBinding::dependencies}},
+        {QStringLiteral("/splash"), screenUrl("app/features/splash/SplashScreen.qml"), {}, {&SplashBinding::dependencies}},
         {QStringLiteral("/dashboard"),
-         screen("app/features/dashboard/index/DashboardScreen.qml"),
+         screenUrl("app/features/dashboard/index/DashboardScreen.qml"),
          {},
          {&DashboardBinding::dependencies, &HomeBinding::dependencies, &CloudBinding::dependencies},
          [](AppContext &context) { return context.registry->find<DashboardController>()->backPressed(); }},
         {QStringLiteral("/pertanyaan"),
-         screen("app/features/dashboard/pertanyaan/PertanyaanView.qml"),
+         screenUrl("app/features/dashboard/pertanyaan/PertanyaanView.qml"),
          {{QStringLiteral("row"), QVariantMap()}}, // a new, empty household row
          {&PertanyaanBinding::dependencies}},
     };

@@ -10,7 +10,6 @@ namespace kawero {
 class AppPages {
 public:
     static const std::vector<Route> &routes();
-    static QUrl screen(const char *qmlPath);
 };
 
 } // namespace kawero

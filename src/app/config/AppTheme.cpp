@@ -14,6 +14,22 @@ AppTheme *AppTheme::create(QQmlEngine *, QJSEngine *)
     return &basic();
 }
 
+QColor AppTheme::noticeColor(Notices::Kind kind) const
+{
+    switch (kind) {
+    case Notices::Success:
+        return noticeSuccess();
+    case Notices::SuccessAccent:
+        return noticeSuccessAccent();
+    case Notices::Warning:
+    case Notices::Error:
+        return noticeWarning();
+    case Notices::Info:
+        break;
+    }
+    return noticeNeutral();
+}
+
 QColor AppTheme::textOn(const QColor &background) const
 {
     const double luminance = 0.2126 * background.redF() + 0.7152 * background.greenF() + 0.0722 * background.blueF();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/Notices.h"
 
 #include <QColor>
 #include <QObject>
@@ -51,6 +52,10 @@ public:
     QColor brightGreen() const { return QColor(0x69, 0xF0, 0xAE); } // KBLI codes
     QColor alertRed() const { return QColor(0xE5, 0x39, 0x35); }    // questions, cancel buttons
     QColor turquoise() const { return QColor(0x40, 0xE0, 0xD0); }   // the question button
+
+    // The background of a notice of that kind: green for success, orange for a warning or a
+    // failure, grey for information.
+    Q_INVOKABLE QColor noticeColor(kawero::Notices::Kind kind) const;
 
     // Black or white, whichever reads better on background.
     Q_INVOKABLE QColor textOn(const QColor &background) const;

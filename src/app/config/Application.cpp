@@ -9,6 +9,7 @@
 #include "app/core/Dialogs.h"
 #include "app/core/Navigator.h"
 #include "app/core/Notices.h"
+#include "app/session/OfficerSession.h"
 #include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
 #include "platform/AppPaths.h"
@@ -33,6 +34,7 @@ struct Application::Services {
     std::unique_ptr<Notices> notices;
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<SheetsGateway> sheets;
+    std::unique_ptr<OfficerSession> session;
     std::unique_ptr<Registry> qmlRegistry;
 };
 
@@ -55,9 +57,9 @@ Application::Application(Options options)
     s.notices = std::make_unique<Notices>(*s.clock);
     s.dialogs = std::make_unique<Dialogs>(nullptr);
     s.sheets = std::make_unique<SheetsGateway>(Settings::load(options_.settingsFile), s.networkClock);
-    context_ = AppContext{s.store.get(),   s.clock.get(),   s.registry.get(),
-                          nullptr,         s.notices.get(), s.dialogs.get(),
-                          s.sheets.get()};
+    s.session = std::make_unique<OfficerSession>(*s.store);
+    context_ = AppContext{s.store.get(),   s.clock.get(),   s.registry.get(), nullptr,
+                          s.notices.get(), s.dialogs.get(), s.sheets.get(),   s.session.get()};
     s.navigator = std::make_unique<Navigator>(context_, AppPages::routes());
     context_.navigator = s.navigator.get();
     s.qmlRegistry = std::make_unique<Registry>(context_);

@@ -8,6 +8,7 @@ class Dialogs;
 class LocalStore;
 class Navigator;
 class Notices;
+class OfficerSession;
 class SheetsGateway;
 
 // The services every controller may need, made once by the composition root.
@@ -19,6 +20,7 @@ struct AppContext {
     Notices *notices = nullptr;
     Dialogs *dialogs = nullptr;
     SheetsGateway *sheets = nullptr;
+    OfficerSession *session = nullptr;
 };
 
 } // namespace kawero

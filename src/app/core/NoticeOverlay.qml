@@ -25,7 +25,7 @@ Item {
         height: column.implicitHeight + 28
         y: overlay.atTop ? 12 : overlay.height - height - 24
         radius: 8
-        color: overlay.shown ? overlay.notice.color : "transparent"
+        color: overlay.shown ? MyApp.theme.noticeColor(overlay.notice.kind) : "transparent"
         opacity: 1 - Math.min(Math.abs(offset) / width, 0.8)
 
         Column {

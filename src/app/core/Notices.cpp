@@ -10,9 +10,9 @@ Notices::Notices(Clock &clock, QObject *parent)
 {
 }
 
-void Notices::show(const QString &message, const QColor &color, const QString &title, Position position)
+void Notices::show(const QString &message, Kind kind, const QString &title, Position position)
 {
-    queue_.push_back(Notice{nextId_++, message, title, color, position});
+    queue_.push_back(Notice{nextId_++, message, title, kind, position});
     if (queue_.size() == 1) {
         startTimer();
         emit currentChanged();
@@ -55,7 +55,7 @@ QVariantMap Notices::current() const
         {QStringLiteral("id"), n.id},
         {QStringLiteral("message"), n.message},
         {QStringLiteral("title"), n.title},
-        {QStringLiteral("color"), n.color},
+        {QStringLiteral("kind"), int(n.kind)},
         {QStringLiteral("position"), int(n.position)},
     };
 }

@@ -2,7 +2,6 @@
 
 #include "app/core/QmlSingleton.h"
 
-#include <QColor>
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariantMap>
@@ -13,8 +12,9 @@ namespace kawero {
 
 class Clock;
 
-// Transient notices (snackbars): a message, an optional title, a colour and a place on screen.
-// One shows at a time for three seconds; the next waits its turn. One overlay draws them.
+// Transient notices (snackbars): a message, an optional title, a kind and a place on screen.
+// One shows at a time for three seconds; the next waits its turn. One overlay draws them, in the
+// colour the theme gives the kind.
 class Notices : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -25,12 +25,16 @@ class Notices : public QObject {
 public:
     enum Position { Bottom, Top };
     Q_ENUM(Position)
+    // What a notice tells: something went through (SuccessAccent is the lighter green of a
+    // reloaded list), a warning, a failure, or plain information.
+    enum Kind { Success, SuccessAccent, Warning, Error, Info };
+    Q_ENUM(Kind)
 
     static constexpr int kLifetimeMs = 3000;
 
     explicit Notices(Clock &clock, QObject *parent = nullptr);
 
-    Q_INVOKABLE void show(const QString &message, const QColor &color, const QString &title = {},
+    Q_INVOKABLE void show(const QString &message, kawero::Notices::Kind kind, const QString &title = {},
                           kawero::Notices::Position position = Bottom);
     // Dismisses the notice on screen (a swipe); the next one, if any, follows.
     Q_INVOKABLE void dismiss();
@@ -50,7 +54,7 @@ private:
         int id;
         QString message;
         QString title;
-        QColor color;
+        Kind kind;
         Position position;
     };
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/config/AppTheme.h"
 #include "app/core/Notices.h"
 #include "app/core/RefreshState.h"
 #include "platform/Clock.h"
@@ -31,7 +30,7 @@ public:
                 return;
             state = Refresh::Idle;
             changed();
-            notices.show(QStringLiteral("Refresh ulang ki"), AppTheme::basic().noticeNeutral());
+            notices.show(QStringLiteral("Refresh ulang ki"), Notices::Info);
         });
     }
 

@@ -18,6 +18,12 @@ using Binding = std::function<void(AppContext &)>;
 // leaves the app. Without one, the back action there does nothing.
 using LastBack = std::function<bool(AppContext &)>;
 
+// The address of a screen of the app's QML module, by its path in the source tree.
+inline QUrl screenUrl(const char *qmlPath)
+{
+    return QUrl(QStringLiteral("qrc:/Kawero/") + QLatin1String(qmlPath));
+}
+
 struct Route {
     QString name;
     QUrl screen;

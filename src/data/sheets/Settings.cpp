@@ -13,6 +13,19 @@
 
 namespace kawero {
 
+const QByteArray &Settings::keyDocument(Account account) const
+{
+    switch (account) {
+    case Account::A:
+        return serviceAccountA;
+    case Account::B:
+        return serviceAccountB;
+    case Account::C:
+        break;
+    }
+    return serviceAccountC;
+}
+
 namespace {
 
 void warnIfShared(const QString &path, QStringList &problems)

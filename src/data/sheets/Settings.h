@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/sheets/Worksheets.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,9 @@ struct Settings {
     QByteArray serviceAccountC;
     QUrl sheetsEndpoint; // the service's address; the token exchange goes there too when set
     QStringList problems;
+
+    // The key document of account.
+    const QByteArray &keyDocument(Account account) const;
 
     // The file named by explicitPath, else by KAWERO_SETTINGS, else settings.json in the app's
     // configuration folder. Logs each problem it finds.

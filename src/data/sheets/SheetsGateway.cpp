@@ -268,33 +268,34 @@ QCoro::Task<Spreadsheet> SheetsGateway::openSpreadsheet(QByteArray keyDocument)
         &transport_, std::move(account), settings_.sheetsEndpoint, settings_.spreadsheetId, std::move(sheets)}));
 }
 
-QCoro::Task<std::optional<Worksheet>> SheetsGateway::openWorksheet(QByteArray keyDocument, QString title)
+QCoro::Task<std::optional<Worksheet>> SheetsGateway::openWorksheet(WorksheetUse use)
 {
+    const QByteArray keyDocument = settings_.keyDocument(use.account);
     const std::shared_ptr<WorksheetCatalog> before = catalog_;
     const Spreadsheet opened = co_await openSpreadsheet(keyDocument);
-    std::optional<Worksheet> sheet = opened.findWorksheet(title);
+    std::optional<Worksheet> sheet = opened.findWorksheet(use.title);
     // A list kept from before may be older than the worksheet: read it again once.
     if (!sheet && before && opened.session_->catalog == before) {
         const Spreadsheet again = co_await openSpreadsheet(keyDocument);
-        sheet = again.findWorksheet(title);
+        sheet = again.findWorksheet(use.title);
     }
     co_return sheet;
 }
 
-QCoro::Task<Worksheet> SheetsGateway::requireWorksheet(QByteArray keyDocument, QString title)
+QCoro::Task<Worksheet> SheetsGateway::requireWorksheet(WorksheetUse use)
 {
-    std::optional<Worksheet> sheet = co_await openWorksheet(std::move(keyDocument), title);
+    std::optional<Worksheet> sheet = co_await openWorksheet(use);
     if (!sheet)
-        throw SheetsError(QStringLiteral("the worksheet \"%1\" was not found").arg(title));
+        throw SheetsError(QStringLiteral("the worksheet \"%1\" was not found").arg(use.title));
     co_return std::move(*sheet);
 }
 
-QCoro::Task<RowTable> SheetsGateway::readWorksheet(QByteArray keyDocument, QString title)
+QCoro::Task<RowTable> SheetsGateway::readWorksheet(WorksheetUse use)
 {
-    const Worksheet sheet = co_await requireWorksheet(std::move(keyDocument), title);
+    const Worksheet sheet = co_await requireWorksheet(use);
     std::optional<RowTable> rows = co_await sheet.readRows();
     if (!rows)
-        throw SheetsError(QStringLiteral("the worksheet \"%1\" has no rows").arg(title));
+        throw SheetsError(QStringLiteral("the worksheet \"%1\" has no rows").arg(use.title));
     co_return std::move(*rows);
 }
 

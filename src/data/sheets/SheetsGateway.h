@@ -5,6 +5,7 @@
 #include "data/sheets/ServiceAccount.h"
 #include "data/sheets/Settings.h"
 #include "data/sheets/SheetsTransport.h"
+#include "data/sheets/Worksheets.h"
 
 #include <QObject>
 #include <QString>
@@ -113,16 +114,16 @@ public:
     // same moment); it is read again only after a worksheet asked for was not found in it.
     // Throws SheetsError.
     QCoro::Task<Spreadsheet> openSpreadsheet(QByteArray keyDocument);
-    // Opens the spreadsheet and finds the worksheet titled exactly title; when the kept list lacks
-    // it, the list is read again once. None when the spreadsheet has no such worksheet. Throws
-    // SheetsError.
-    QCoro::Task<std::optional<Worksheet>> openWorksheet(QByteArray keyDocument, QString title);
+    // Opens the spreadsheet with the use's account and finds the worksheet titled exactly as the
+    // use says; when the kept list lacks it, the list is read again once. None when the
+    // spreadsheet has no such worksheet. Throws SheetsError.
+    QCoro::Task<std::optional<Worksheet>> openWorksheet(WorksheetUse use);
     // openWorksheet, where a worksheet that is not there is a failure like any other: throws
     // SheetsError.
-    QCoro::Task<Worksheet> requireWorksheet(QByteArray keyDocument, QString title);
-    // The rows of the worksheet titled title, read with keyDocument. A worksheet that is not there,
-    // or has fewer than two rows, is a failure like any other: throws SheetsError.
-    QCoro::Task<RowTable> readWorksheet(QByteArray keyDocument, QString title);
+    QCoro::Task<Worksheet> requireWorksheet(WorksheetUse use);
+    // The rows of the use's worksheet. A worksheet that is not there, or has fewer than two rows,
+    // is a failure like any other: throws SheetsError.
+    QCoro::Task<RowTable> readWorksheet(WorksheetUse use);
 
     SheetsTransport &transport() { return transport_; }
 

@@ -1,6 +1,5 @@
 #include "app/features/dashboard/cloud/CloudController.h"
 
-#include "app/config/AppTheme.h"
 #include "app/core/AppContext.h"
 #include "app/core/ControllerRegistry.h"
 #include "app/core/DevLog.h"
@@ -12,7 +11,6 @@
 #include "data/records/Pertanyaan.h"
 #include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
-#include "data/store/OfflineList.h"
 #include "data/store/StoreKeys.h"
 #include "platform/Clock.h"
 
@@ -28,25 +26,29 @@ void CloudBinding::dependencies(AppContext &context)
 CloudController::CloudController(AppContext &context, QObject *parent)
     : Controller(parent)
     , context_(context)
+    , session_(*context.session)
 {
+    connect(&session_, &OfficerSession::officerChanged, this, &CloudController::followOfficer);
+    connect(&session_, &OfficerSession::pickedChanged, this, &Controller::changed);
+    connect(&session_, &OfficerSession::badgeChanged, this, &Controller::changed);
 }
 
 CloudController::~CloudController() = default;
 
 QString CloudController::greeting() const
 {
-    if (!petugasTerpilih_.nama)
+    const Petugas &officer = session_.chosen();
+    if (!officer.nama)
         return QStringLiteral("Hi, ");
-    return QStringLiteral("Hi, ") + *petugasTerpilih_.nama + QLatin1Char('/') + petugasTerpilih_.status.value_or(QString());
+    return QStringLiteral("Hi, ") + *officer.nama + QLatin1Char('/') + officer.status.value_or(QString());
 }
 
 // ---- Start-up ----------------------------------------------------------------------------
 
 void CloudController::onInit()
 {
-    LocalStore &store = *context_.store;
-    // The badge shows what waits in the offline list from the start.
-    jumlahOffline_ = int(offline::entries(store).size());
+    // The officer and the badge (what waits in the offline list) from the start.
+    session_.restore();
 
     // The stored rows are restored before the network's answer can arrive: they take the older
     // tickets, so a loaded list is never replaced by the restored one.
@@ -64,7 +66,8 @@ void CloudController::restoreOfficer()
 {
     LocalStore &store = *context_.store;
     try {
-        petugasTerpilih_ = Petugas::fromJson(storedJson(store, keys::petugasTerpilih));
+        if (!session_.restoreError().isEmpty())
+            throw LoadError(session_.restoreError());
         for (const char *key : {keys::sampelTerpilih, keys::updatingTerpilih})
             if (!store.bytes(key))
                 throw LoadError(QStringLiteral("nothing stored under \"%1\"").arg(QLatin1String(key)));
@@ -78,12 +81,13 @@ void CloudController::restoreOfficer()
 void CloudController::restoreLists()
 {
     LocalStore &store = *context_.store;
-    const bool officerChosen = petugasTerpilih_.kodekabkota.has_value();
+    const Petugas &officer = session_.chosen();
+    const bool officerChosen = officer.kodekabkota.has_value();
 
     // The poverty line, when it is the chosen officer's regency's; else it is loaded.
     try {
         const Gk gk = Gk::fromJson(storedJson(store, keys::gk2022));
-        if (gk.kode != petugasTerpilih_.kodekabkota)
+        if (gk.kode != officer.kodekabkota)
             throw LoadError(QStringLiteral("the stored poverty line is not of the chosen officer's regency"));
         gkTerpilih_ = gk;
     } catch (const std::exception &e) {
@@ -148,7 +152,7 @@ QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
 {
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
-    const Petugas officer = petugasTerpilih_;
+    const Petugas officer = session_.chosen();
     const LocalStore::Bytes sampelBytes = context_.store->bytes(keys::sampelTerpilih);
     const LocalStore::Bytes updatingBytes = context_.store->bytes(keys::updatingTerpilih);
     auto restoring = offload(this, [sampelBytes, updatingBytes, officer] { return restore(sampelBytes, updatingBytes, officer); });
@@ -192,20 +196,21 @@ void CloudController::pilihPetugas(const PetugasValue &officer)
 
 void CloudController::pilihPetugas(const Petugas &officer)
 {
-    const bool other = officer != petugasTerpilih_;
-    petugasTerpilih_ = officer;
-    context_.store->write(keys::petugasTerpilih, officer.toJson());
-    if (other) {
-        // Results on their way for the former officer are dropped when they arrive.
-        ++officerEpoch_;
-        refilter(ticket(sampelRuns_), ticket(updatingRuns_));
-        keepQuestionsOfRole();
-        if (gkTerpilih_.kode != officer.kodekabkota) {
-            gkTerpilih_ = Gk{};
-            context_.store->remove(keys::gk2022);
-            if (officer.kodekabkota)
-                startGetGk();
-        }
+    session_.choose(officer);
+}
+
+void CloudController::followOfficer()
+{
+    // Results on their way for the former officer are dropped when they arrive: the session's
+    // change count has grown.
+    const Petugas &officer = session_.chosen();
+    refilter(ticket(sampelRuns_), ticket(updatingRuns_));
+    keepQuestionsOfRole();
+    if (gkTerpilih_.kode != officer.kodekabkota) {
+        gkTerpilih_ = Gk{};
+        context_.store->remove(keys::gk2022);
+        if (officer.kodekabkota)
+            startGetGk();
     }
     emit changed();
 }
@@ -214,7 +219,7 @@ QCoro::Task<> CloudController::refilter(Ticket sampel, Ticket updating)
 {
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
-    const Petugas officer = petugasTerpilih_;
+    const Petugas officer = session_.chosen();
     const auto sampelRows = sampelTerpilih_;
     const auto updatingRows = updatingTerpilih_;
     using Lists = std::pair<officerrows::SampelList, officerrows::UpdatingList>;
@@ -241,8 +246,8 @@ void CloudController::keepQuestionsOfRole()
     Json kept = Json::array();
     for (const Json &question : *stored) {
         const Json *role = question.is_object() ? fields::find(question, "petugas") : nullptr;
-        if (role && role->is_string() && petugasTerpilih_.status
-            && toQString(role->get<std::string>()) == *petugasTerpilih_.status)
+        const std::optional<QString> &status = session_.chosen().status;
+        if (role && role->is_string() && status && toQString(role->get<std::string>()) == *status)
             kept.push_back(question);
     }
     if (kept.size() != stored->size())
@@ -256,8 +261,7 @@ void CloudController::sementaraPetugas(const PetugasValue &officer)
 
 void CloudController::sementaraPetugas(const Petugas &officer)
 {
-    petugasSementara_ = officer;
-    emit changed();
+    session_.pick(officer);
 }
 
 // ---- Pull-to-refresh ---------------------------------------------------------------------
@@ -288,9 +292,9 @@ QCoro::Task<bool> CloudController::refresh()
     refreshState_ = loaded ? Refresh::Completed : Refresh::Failed;
     emit changed();
     if (loaded)
-        context_.notices->show(QStringLiteral("Berhasil"), AppTheme::basic().noticeSuccessAccent());
+        context_.notices->show(QStringLiteral("Berhasil"), Notices::SuccessAccent);
     else
-        context_.notices->show(pesanErrorSampel_, AppTheme::basic().noticeWarning());
+        context_.notices->show(pesanErrorSampel_, Notices::Error);
     co_return loaded;
 }
 

@@ -3,10 +3,11 @@
 #include "app/core/Controller.h"
 #include "app/core/PendingWork.h"
 #include "app/core/RefreshState.h"
-#include "app/features/dashboard/cloud/CloudValues.h"
+#include "app/features/dashboard/cloud/GkValue.h"
 #include "app/features/dashboard/cloud/PetugasModel.h"
 #include "app/features/dashboard/cloud/SampelModel.h"
 #include "app/features/dashboard/cloud/UpdatingModel.h"
+#include "app/session/OfficerSession.h"
 #include "data/records/Fenomena.h"
 #include "data/records/Gk.h"
 #include "data/records/Petugas.h"
@@ -48,8 +49,10 @@ struct UpdatingList;
 // already been applied, and a result that depends on the officer (households, census blocks,
 // poverty line, questions) is dropped when the officer changed while it was on its way.
 //
-// Views bind to the properties below and redraw on changed(); the lists are models that read
-// their rows from the shared tables when a view asks.
+// The chosen officer, the picked one and the badge live in the app's OfficerSession; the names
+// below forward to it for the sample tab and the home header. Views bind to the properties below
+// and redraw on changed(); the lists are models that read their rows from the shared tables when
+// a view asks.
 class CloudController : public Controller {
     Q_OBJECT
     QML_ELEMENT
@@ -81,14 +84,14 @@ public:
     SampelModel *listSampel() { return &listSampel_; }          // the officer's households
     SampelModel *listMiskin() { return &listMiskin_; }          // those of them marked poor
     UpdatingModel *listUpdating() { return &listUpdating_; }    // the officer's census blocks
-    const Petugas &petugasTerpilih() const { return petugasTerpilih_; }   // chosen on this device
-    const Petugas &petugasSementara() const { return petugasSementara_; } // picked, not confirmed
+    const Petugas &petugasTerpilih() const { return session_.chosen(); }   // chosen on this device
+    const Petugas &petugasSementara() const { return session_.picked(); }  // picked, not confirmed
     // The raw rows behind listSampel and listUpdating, as read (never null).
     std::shared_ptr<const RowTable> sampelTerpilih() const { return sampelTerpilih_; }
     std::shared_ptr<const RowTable> updatingTerpilih() const { return updatingTerpilih_; }
     const Gk &gkTerpilih() const { return gkTerpilih_; } // every field absent: none known
     const std::vector<Fenomena> &fenomenaTerpilih() const { return fenomenaTerpilih_; }
-    int jumlahOffline() const { return jumlahOffline_; } // queued offline entries (the badge)
+    int jumlahOffline() const { return session_.badge(); } // queued offline entries (the badge)
     QString pesanErrorSampel() const { return pesanErrorSampel_; } // the last failed getSampel's error
     QString pesanErrorPetugas() const { return pesanErrorPetugas_; } // the last failed getPetugas's error
     Refresh::State refreshState() const { return refreshState_; } // the pull-to-refresh indicator
@@ -98,8 +101,8 @@ public:
     // Loads, restores, refreshes and syncs under way (what the tour and the tests wait for).
     int pendingWork() const { return pending_.count(); }
 
-    PetugasValue petugasTerpilihValue() const { return PetugasValue(petugasTerpilih_); }
-    PetugasValue petugasSementaraValue() const { return PetugasValue(petugasSementara_); }
+    PetugasValue petugasTerpilihValue() const { return session_.terpilihValue(); }
+    PetugasValue petugasSementaraValue() const { return session_.sementaraValue(); }
     GkValue gkTerpilihValue() const { return GkValue(gkTerpilih_); }
 
     // --- Loaders --------------------------------------------------------------------------
@@ -124,10 +127,11 @@ public:
     // The job behind refreshData: true when one of the three loaders loaded.
     QCoro::Task<bool> refresh();
 
-    // Makes officer the chosen one and stores it. On a change of officer the lists at once hold
-    // only what passes the new officer's filter, the questions in the store only those of the new
-    // role, and the poverty line of another regency is dropped and getGk started; the caller
-    // starts the other loaders it wants (getSampel, getUpdating, getPertanyaan, getPetugas).
+    // Makes officer the chosen one of the session, which stores him. On a change of officer the
+    // lists at once hold only what passes the new officer's filter, the questions in the store
+    // only those of the new role, and the poverty line of another regency is dropped and getGk
+    // started; the caller starts the other loaders it wants (getSampel, getUpdating,
+    // getPertanyaan, getPetugas).
     Q_INVOKABLE void pilihPetugas(const kawero::PetugasValue &officer);
     void pilihPetugas(const Petugas &officer);
     // The officer picked in the home header's selection sheet, not yet confirmed.
@@ -166,11 +170,11 @@ private:
     struct Ticket {
         Runs *runs;
         quint64 run;
-        quint64 officer; // officerEpoch_ when the run started
+        quint64 officer; // the session's officer changes when the run started
     };
-    Ticket ticket(Runs &runs) { return {&runs, ++runs.started, officerEpoch_}; }
+    Ticket ticket(Runs &runs) { return {&runs, ++runs.started, session_.changes()}; }
     // Whether a run's result may be applied; an officer change drops results that depend on him.
-    bool stillFor(const Ticket &ticket) const { return ticket.officer == officerEpoch_; }
+    bool stillFor(const Ticket &ticket) const { return ticket.officer == session_.changes(); }
     bool newest(const Ticket &ticket) const { return ticket.run > ticket.runs->applied; }
     // Takes the result's place as the newest applied one.
     static void applied(const Ticket &ticket) { ticket.runs->applied = ticket.run; }
@@ -190,28 +194,27 @@ private:
     QCoro::Task<> restoreRows(Ticket sampel, Ticket updating);
     QCoro::Task<> refilter(Ticket sampel, Ticket updating);
     void restoreOfficer();
+    // After the session's officer changed: the lists, the questions and the poverty line follow.
+    void followOfficer();
     void restoreLists();
     void keepQuestionsOfRole();
 
     AppContext &context_;
+    OfficerSession &session_;
     PetugasModel listPetugas_;
     SampelModel listSampel_;
     SampelModel listMiskin_;
     UpdatingModel listUpdating_;
-    Petugas petugasTerpilih_;
-    Petugas petugasSementara_;
     std::shared_ptr<const RowTable> sampelTerpilih_ = std::make_shared<const RowTable>();
     std::shared_ptr<const RowTable> updatingTerpilih_ = std::make_shared<const RowTable>();
     Gk gkTerpilih_;
     std::vector<Fenomena> fenomenaTerpilih_;
-    int jumlahOffline_ = 0;
     QString pesanErrorSampel_;
     QString pesanErrorPetugas_;
     Refresh::State refreshState_ = Refresh::Idle;
     bool syncing_ = false;
 
     PendingWork pending_;
-    quint64 officerEpoch_ = 0;
     Runs sampelRuns_, updatingRuns_, petugasRuns_, gkRuns_, pertanyaanRuns_, fenomenaRuns_;
 };
 

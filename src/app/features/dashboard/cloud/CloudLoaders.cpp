@@ -52,10 +52,10 @@ QCoro::Task<bool> CloudController::getSampel()
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
     const Ticket run = ticket(sampelRuns_);
-    const Petugas officer = petugasTerpilih_;
+    const Petugas officer = session_.chosen();
     std::shared_ptr<officerrows::SampelList> list;
     try {
-        RowTable read = co_await context_.sheets->readWorksheet(context_.sheets->settings().serviceAccountA, QStringLiteral("sampel"));
+        RowTable read = co_await context_.sheets->readWorksheet(worksheets::sampel);
         auto all = std::make_shared<const RowTable>(std::move(read));
         // Filtering and reading tens of thousands of households happens off the user-interface
         // thread; the result is applied below in one step.
@@ -91,10 +91,10 @@ QCoro::Task<bool> CloudController::getUpdating()
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
     const Ticket run = ticket(updatingRuns_);
-    const Petugas officer = petugasTerpilih_;
+    const Petugas officer = session_.chosen();
     std::shared_ptr<officerrows::UpdatingList> list;
     try {
-        RowTable read = co_await context_.sheets->readWorksheet(context_.sheets->settings().serviceAccountA, QStringLiteral("updating"));
+        RowTable read = co_await context_.sheets->readWorksheet(worksheets::updating);
         auto all = std::make_shared<const RowTable>(std::move(read));
         auto building = offload(this, [all, officer] {
             return std::make_shared<officerrows::UpdatingList>(
@@ -125,7 +125,7 @@ QCoro::Task<bool> CloudController::getPetugas()
     RowTable rows;
     std::vector<Petugas> officers;
     try {
-        rows = co_await context_.sheets->readWorksheet(context_.sheets->settings().serviceAccountA, QStringLiteral("petugas"));
+        rows = co_await context_.sheets->readWorksheet(worksheets::petugas);
         officers = Petugas::fromRows(rows);
     } catch (const std::exception &e) {
         if (self) {
@@ -152,11 +152,10 @@ QCoro::Task<bool> CloudController::getGk()
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
     const Ticket run = ticket(gkRuns_);
-    const std::optional<QString> regency = petugasTerpilih_.kodekabkota;
+    const std::optional<QString> regency = session_.chosen().kodekabkota;
     Gk found;
     try {
-        const RowTable rows = co_await context_.sheets->readWorksheet(context_.sheets->settings().serviceAccountA,
-                                               QStringLiteral("garis kemiskinan"));
+        const RowTable rows = co_await context_.sheets->readWorksheet(worksheets::garisKemiskinan);
         const std::vector<Gk> lines = Gk::fromRows(rows);
         const auto line = std::find_if(lines.begin(), lines.end(), [&](const Gk &gk) { return regency && gk.kode == regency; });
         if (line == lines.end())
@@ -185,11 +184,11 @@ QCoro::Task<bool> CloudController::getPertanyaan()
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
     const Ticket run = ticket(pertanyaanRuns_);
-    const std::optional<QString> role = petugasTerpilih_.status;
+    const std::optional<QString> role = session_.chosen().status;
     std::vector<Pertanyaan> forRole;
     std::vector<Pertanyaan> forRuta;
     try {
-        const RowTable rows = co_await context_.sheets->readWorksheet(context_.sheets->settings().serviceAccountB, QStringLiteral("pertanyaan"));
+        const RowTable rows = co_await context_.sheets->readWorksheet(worksheets::pertanyaan);
         for (Pertanyaan &question : Pertanyaan::fromRows(rows)) {
             if (question.petugas && question.petugas == role)
                 forRole.push_back(question);
@@ -219,7 +218,7 @@ QCoro::Task<bool> CloudController::getFenomena()
     const Ticket run = ticket(fenomenaRuns_);
     std::vector<Fenomena> phenomena;
     try {
-        const RowTable rows = co_await context_.sheets->readWorksheet(context_.sheets->settings().serviceAccountB, QStringLiteral("fenomena"));
+        const RowTable rows = co_await context_.sheets->readWorksheet(worksheets::fenomena);
         phenomena = Fenomena::fromRows(rows);
     } catch (const std::exception &e) {
         if (self)

@@ -2,7 +2,6 @@
 // count on the header's button.
 #include "app/features/dashboard/cloud/CloudController.h"
 
-#include "app/config/AppTheme.h"
 #include "app/core/AppContext.h"
 #include "app/core/DevLog.h"
 #include "app/core/Notices.h"
@@ -31,8 +30,7 @@ QString keyOf(const Json &entry)
 
 void CloudController::updatebadges(int count)
 {
-    jumlahOffline_ = count;
-    emit changed();
+    session_.setBadge(count);
 }
 
 QCoro::Task<CloudController::SyncResult> CloudController::updateOffline()
@@ -60,7 +58,7 @@ QCoro::Task<CloudController::SyncResult> CloudController::updateOffline()
     std::vector<RowWrite> outcomes;
     try {
         const std::optional<Worksheet> sheet =
-            co_await context_.sheets->openWorksheet(context_.sheets->settings().serviceAccountB, QStringLiteral("sampel"));
+            co_await context_.sheets->openWorksheet(worksheets::sampelOffline);
         if (sheet)
             outcomes = co_await sheet->writeRowsByKey(std::move(rows));
     } catch (const std::exception &) {
@@ -103,7 +101,7 @@ QCoro::Task<CloudController::SyncResult> CloudController::kirimKuesioner()
         emit kuesionerTerkirim();
     else
         context_.notices->show(QStringLiteral("%1 kuesioner belum terkirim, coba lagi nanti").arg(sync.waiting),
-                               AppTheme::basic().noticeWarning());
+                               Notices::Warning);
     co_return sync;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/features/dashboard/cloud/CloudValues.h"
+#include "app/session/PetugasValue.h"
 #include "data/records/Petugas.h"
 
 #include <QAbstractListModel>

@@ -5,6 +5,7 @@
 #include "app/core/DevLog.h"
 #include "app/core/LoadError.h"
 #include "app/features/dashboard/cloud/CloudController.h"
+#include "app/session/OfficerSession.h"
 #include "data/store/LocalStore.h"
 #include "data/store/StoreKeys.h"
 #include "platform/Clock.h"
@@ -99,8 +100,8 @@ void HomeController::scheduleRecompute()
 void HomeController::updateCharts()
 {
     CloudController *shared = cloud();
-    const Petugas chosen = shared ? shared->petugasTerpilih() : Petugas{};
-    if (charts::showsProvince(tampilProvinsi_, chosen))
+    const Petugas &chosen = context_.session->chosen();
+    if (!shared || charts::showsProvince(tampilProvinsi_, chosen))
         grafik_.showProvince(listKabupaten_);
     else
         grafik_.showOfficers(charts::enumeratorsOf(shared->listPetugas()->officers(), chosen));

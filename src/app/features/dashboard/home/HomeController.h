@@ -8,6 +8,7 @@
 #include "app/features/dashboard/home/OfficerSheet.h"
 #include "app/features/dashboard/home/ProgressCharts.h"
 #include "app/features/dashboard/home/SlideAutoplay.h"
+#include "data/sheets/Worksheets.h"
 
 #include <QCoro/QCoroTask>
 
@@ -81,8 +82,8 @@ public:
     QCoro::Task<bool> getJadwal();
     // Regency progress: with account B, and only if that fails, with account A.
     QCoro::Task<bool> getData();
-    // One attempt to read regency progress with the given key document.
-    QCoro::Task<bool> getDataTemp(QByteArray credentials);
+    // One attempt to read regency progress through the given use of "kabupaten".
+    QCoro::Task<bool> getDataTemp(WorksheetUse regencies);
     Q_INVOKABLE void startGetJadwal();
     Q_INVOKABLE void startGetData();
 

@@ -2,7 +2,6 @@
 // its fixed text and the error, changes nothing and gives false.
 #include "app/features/dashboard/home/HomeController.h"
 
-#include "app/config/AppTheme.h"
 #include "app/core/AppContext.h"
 #include "app/core/DevLog.h"
 #include "app/core/LoadError.h"
@@ -36,7 +35,7 @@ QCoro::Task<bool> HomeController::getJadwal()
     RowTable rows;
     std::vector<Jadwal> schedule;
     try {
-        rows = co_await sheets.readWorksheet(sheets.settings().serviceAccountA, QStringLiteral("jadwal"));
+        rows = co_await sheets.readWorksheet(worksheets::jadwal);
         schedule = Jadwal::fromRows(rows);
     } catch (const std::exception &e) {
         devlog::write(QStringLiteral("Init Error yayaya: ") + errorText(e));
@@ -52,13 +51,13 @@ QCoro::Task<bool> HomeController::getJadwal()
     co_return true;
 }
 
-QCoro::Task<bool> HomeController::getDataTemp(QByteArray credentials)
+QCoro::Task<bool> HomeController::getDataTemp(WorksheetUse regencies)
 {
     QPointer<HomeController> self(this);
     const auto work = pending_.start();
     SheetsGateway &sheets = *context_.sheets;
     try {
-        const RowTable rows = co_await sheets.readWorksheet(credentials, QStringLiteral("kabupaten"));
+        const RowTable rows = co_await sheets.readWorksheet(regencies);
         if (!self)
             co_return false;
 
@@ -90,14 +89,13 @@ QCoro::Task<bool> HomeController::getData()
 {
     QPointer<HomeController> self(this);
     const auto work = pending_.start();
-    const Settings settings = context_.sheets->settings();
-    bool ok = co_await getDataTemp(settings.serviceAccountB);
+    bool ok = co_await getDataTemp(worksheets::kabupaten);
     devlog::write(QStringLiteral("cek tahap kedua"));
     if (ok)
         co_return true;
     if (!self)
         co_return false;
-    ok = co_await getDataTemp(settings.serviceAccountA);
+    ok = co_await getDataTemp(worksheets::kabupatenCadangan);
     devlog::write(QStringLiteral("cek tahap pertama"));
     devlog::write(ok ? QStringLiteral("cek salah") : QStringLiteral("log salah salah"));
     co_return ok;
@@ -139,9 +137,9 @@ QCoro::Task<bool> HomeController::refresh()
     refreshState_ = failure ? Refresh::Failed : Refresh::Completed;
     emit changed();
     if (failure)
-        context_.notices->show(*failure, AppTheme::basic().noticeWarning());
+        context_.notices->show(*failure, Notices::Error);
     else
-        context_.notices->show(QStringLiteral("Berhasil"), AppTheme::basic().noticeSuccess());
+        context_.notices->show(QStringLiteral("Berhasil"), Notices::Success);
     co_return !failure;
 }
 

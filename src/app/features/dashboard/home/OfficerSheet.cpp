@@ -5,6 +5,7 @@
 #include "app/core/Notices.h"
 #include "app/features/dashboard/cloud/CloudController.h"
 #include "app/features/dashboard/home/HomeController.h"
+#include "app/session/OfficerSession.h"
 
 #include <utility>
 
@@ -86,11 +87,10 @@ void OfficerSheet::bukaPetugas()
 void OfficerSheet::pilihPetugas(int row)
 {
     const int entry = petugas_.entryAt(row);
-    CloudController *cloud = home_.cloud();
-    if (entry < 0 || !cloud)
+    if (entry < 0)
         return;
     const Petugas &officer = officers_[std::size_t(entry)];
-    cloud->sementaraPetugas(officer);
+    context_.session->pick(officer);
     petugasDipilih_ = labelOf(officer);
     bisaSimpan_ = true;
     emit changed();
@@ -101,7 +101,7 @@ void OfficerSheet::siap()
     CloudController *cloud = home_.cloud();
     if (!bisaSimpan_ || !cloud)
         return;
-    cloud->pilihPetugas(cloud->petugasSementara());
+    context_.session->choose(context_.session->picked());
     cloud->startGetSampel();
     cloud->startGetPertanyaan();
     cloud->startGetUpdating();

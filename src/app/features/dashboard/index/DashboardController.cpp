@@ -1,10 +1,9 @@
 #include "app/features/dashboard/index/DashboardController.h"
 
-#include "app/config/AppPages.h"
-#include "app/config/AppTheme.h"
 #include "app/core/AppContext.h"
 #include "app/core/ControllerRegistry.h"
 #include "app/core/Notices.h"
+#include "app/core/Route.h"
 #include "platform/Clock.h"
 
 namespace kawero {
@@ -39,7 +38,7 @@ QVariantList DashboardController::pages() const
     QVariantList out;
     for (const Page &p : kPages)
         out << QVariantMap{
-            {QStringLiteral("screen"), AppPages::screen(p.screen)},
+            {QStringLiteral("screen"), screenUrl(p.screen)},
             {QStringLiteral("label"), QString::fromLatin1(p.label)},
             {QStringLiteral("icon"), QString(dir + QLatin1String(p.icon))},
             {QStringLiteral("activeIcon"), QString(dir + QLatin1String(p.activeIcon))},
@@ -69,7 +68,7 @@ bool DashboardController::backPressed()
     if (lastBack_.isValid() && lastBack_.msecsTo(now) < kExitWindowMs)
         return true;
     lastBack_ = now;
-    notices_.show(kExitHint, AppTheme::basic().noticeNeutral());
+    notices_.show(kExitHint, Notices::Info);
     return false;
 }
 

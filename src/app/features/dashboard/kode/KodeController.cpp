@@ -1,12 +1,12 @@
 #include "app/features/dashboard/kode/KodeController.h"
 
-#include "app/config/AppTheme.h"
 #include "app/core/AppContext.h"
 #include "app/core/ControllerRegistry.h"
 #include "app/core/DevLog.h"
 #include "app/core/Dialogs.h"
 #include "app/core/LoadError.h"
 #include "app/core/Notices.h"
+#include "app/session/OfficerSession.h"
 #include "data/sheets/SheetsError.h"
 #include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
@@ -25,18 +25,21 @@ void logError(const std::exception &e)
 
 } // namespace
 
-KodeController::KodeController(LocalStore &store, SheetsGateway &sheets, Notices &notices, Dialogs &dialogs)
+KodeController::KodeController(LocalStore &store, SheetsGateway &sheets, Notices &notices, Dialogs &dialogs,
+                               OfficerSession &session)
     : store_(store)
     , sheets_(sheets)
     , notices_(notices)
     , dialogs_(dialogs)
+    , session_(session)
 {
 }
 
 KodeController *KodeController::forPage(AppContext &context, QObject *page)
 {
     return context.registry->findOrPutFor<KodeController>(page, [&context] {
-        return std::make_unique<KodeController>(*context.store, *context.sheets, *context.notices, *context.dialogs);
+        return std::make_unique<KodeController>(*context.store, *context.sheets, *context.notices, *context.dialogs,
+                                                *context.session);
     });
 }
 
@@ -47,15 +50,14 @@ void KodeController::onInit()
     else
         getData();
 
-    try {
-        const std::optional<Json> stored = store_.read(keys::petugasTerpilih);
-        if (!stored)
-            throw RecordError("no officer is stored");
-        petugasTerpilih_ = Petugas::fromJson(*stored);
-        emit changed();
-    } catch (const RecordError &e) {
-        devlog::write(QStringLiteral("Belum ada data ") + errorText(e));
-    }
+    session_.restore();
+    if (!session_.restoreError().isEmpty())
+        devlog::write(QStringLiteral("Belum ada data ") + session_.restoreError());
+}
+
+const Petugas &KodeController::petugasTerpilih() const
+{
+    return session_.chosen();
 }
 
 QCoro::Task<bool> KodeController::getData()
@@ -67,7 +69,7 @@ QCoro::Task<bool> KodeController::getData()
     LocalStore &store = store_;
     RowTable rows;
     try {
-        rows = co_await sheets.readWorksheet(sheets.settings().serviceAccountB, kWorksheet);
+        rows = co_await sheets.readWorksheet(worksheets::kode);
     } catch (const std::exception &e) {
         logError(e);
         co_return false;
@@ -110,13 +112,13 @@ QCoro::Task<bool> KodeController::tanya(QString text)
         co_return false;
     QPointer<KodeController> self(this);
     SheetsGateway &sheets = sheets_;
-    const QString user = petugasTerpilih_.nama.value_or(kNoName);
+    const QString user = session_.chosen().nama.value_or(kNoName);
     isLoading_ = true;
     emit changed();
 
     bool sent = false;
     try {
-        const Worksheet sheet = co_await sheets.requireWorksheet(sheets.settings().serviceAccountB, kWorksheet);
+        const Worksheet sheet = co_await sheets.requireWorksheet(worksheets::kode);
         // A new random key: the row is appended below the table, whoever else appends at the time.
         const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const Json values = {
@@ -125,7 +127,7 @@ QCoro::Task<bool> KodeController::tanya(QString text)
             {"user", user.toStdString()},
         };
         if (!co_await sheet.writeRowByKey(key, values))
-            throw SheetsError(QStringLiteral("worksheet \"%1\" has no header row").arg(kWorksheet));
+            throw SheetsError(QStringLiteral("worksheet \"%1\" has no header row").arg(worksheets::kode.title));
         sent = true;
     } catch (const std::exception &e) {
         logError(e);
@@ -150,7 +152,7 @@ QCoro::Task<bool> KodeController::kirimPertanyaan(QPointer<EditableText> draft, 
     Dialogs &dialogs = dialogs_;
     Notices &notices = notices_;
     if (!co_await tanya(draft->text())) {
-        notices.show(kNotSent, AppTheme::basic().noticeWarning());
+        notices.show(kNotSent, Notices::Error);
         co_return false;
     }
     if (draft)

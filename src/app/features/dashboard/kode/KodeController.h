@@ -20,6 +20,7 @@ struct AppContext;
 class Dialogs;
 class LocalStore;
 class Notices;
+class OfficerSession;
 class SheetsGateway;
 
 // The code tab: the list of activity and occupation codes (worksheet "kode"), its search, and the
@@ -34,11 +35,11 @@ class KodeController : public Controller {
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
     Q_PROPERTY(kawero::Refresh::State refreshState READ refreshState NOTIFY changed)
 public:
-    static inline const QString kWorksheet = QStringLiteral("kode");
     static inline const QString kNoName = QStringLiteral("No name");
     static inline const QString kNotSent = QStringLiteral("Pertanyaan belum terkirim, coba kirim lagi");
 
-    KodeController(LocalStore &store, SheetsGateway &sheets, Notices &notices, Dialogs &dialogs);
+    KodeController(LocalStore &store, SheetsGateway &sheets, Notices &notices, Dialogs &dialogs,
+                   OfficerSession &session);
     // The controller of the code page: the registered one, or a fresh one that page owns.
     static KodeController *forPage(AppContext &context, QObject *page);
 
@@ -78,7 +79,8 @@ public:
     // Edits the search text and searches for it.
     void setSearchText(const QString &text);
     Refresh::State refreshState() const { return refreshState_; }
-    const Petugas &petugasTerpilih() const { return petugasTerpilih_; }
+    // The officer chosen on this device, who signs the questions.
+    const Petugas &petugasTerpilih() const;
 
 private:
     void setCodes(std::vector<Kode> codes);
@@ -87,6 +89,7 @@ private:
     SheetsGateway &sheets_;
     Notices &notices_;
     Dialogs &dialogs_;
+    OfficerSession &session_;
 
     std::shared_ptr<const std::vector<Kode>> listKode_ = std::make_shared<const std::vector<Kode>>();
     KodeSearch search_;
@@ -94,7 +97,6 @@ private:
     bool isLoading_ = false;
     QString searchText_;
     Refresh::State refreshState_ = Refresh::Idle;
-    Petugas petugasTerpilih_;
 };
 
 } // namespace kawero
