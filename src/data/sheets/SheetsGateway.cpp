@@ -241,6 +241,8 @@ QCoro::Task<std::shared_ptr<WorksheetCatalog>> SheetsGateway::catalog(const Serv
         try {
             read->catalog = co_await readCatalog(account);
             catalog_ = read->catalog;
+        } catch (const OwnerGone &) {
+            throw;
         } catch (...) {
             read->error = std::current_exception();
         }
