@@ -23,6 +23,32 @@ Json storedList(const LocalStore &store)
     return std::move(*stored);
 }
 
+// The entry of list whose "id" is id, or the end.
+Json::iterator entryOf(Json &list, const Json &id)
+{
+    return std::find_if(list.begin(), list.end(), [&](const Json &e) {
+        if (!e.is_object())
+            return false;
+        const auto it = e.find("id");
+        return it != e.end() && *it == id;
+    });
+}
+
+int usableCount(const Json &list)
+{
+    return int(std::count_if(list.begin(), list.end(), [](const Json &e) { return e.is_object(); }));
+}
+
+// Writes the list, or removes the key when it is empty; durably.
+QueueResult persist(LocalStore &store, const Json &list)
+{
+    if (list.empty()) {
+        store.remove(keys::listoffline);
+        return {0, store.flush()};
+    }
+    return {usableCount(list), store.writeDurably(keys::listoffline, list)};
+}
+
 } // namespace
 
 Json entries(const LocalStore &store)
@@ -43,31 +69,44 @@ QueueResult removeDelivered(LocalStore &store, const Json &delivered)
         if (!gone)
             kept.push_back(std::move(e));
     }
-    const int count = int(std::count_if(kept.begin(), kept.end(), [](const Json &e) { return e.is_object(); }));
-    if (kept.empty()) {
-        store.remove(keys::listoffline);
-        return {0, store.flush()};
-    }
-    return {count, store.writeDurably(keys::listoffline, kept)};
+    return persist(store, kept);
 }
 
 QueueResult queue(LocalStore &store, const Json &entry)
 {
     Json list = storedList(store);
     const Json &id = entry.at("id");
-    const auto same = std::find_if(list.begin(), list.end(), [&](const Json &e) {
-        if (!e.is_object())
-            return false;
-        const auto it = e.find("id");
-        return it != e.end() && *it == id;
-    });
-    if (same != list.end())
-        *same = entry;
-    else
+    const auto same = entryOf(list, id);
+    if (same == list.end()) {
         list.push_back(entry);
-    const int count = int(std::count_if(list.begin(), list.end(), [](const Json &e) { return e.is_object(); }));
-    const bool persisted = store.writeDurably(keys::listoffline, list);
-    return {count, persisted};
+    } else {
+        Json &queued = *same;
+        queued.erase("id");
+        for (const auto &[key, value] : entry.items())
+            if (key != "id")
+                queued[key] = value;
+        queued["id"] = id;
+    }
+    return persist(store, list);
+}
+
+QueueResult removeSent(LocalStore &store, const Json &id, const Json &sent)
+{
+    Json list = storedList(store);
+    const auto same = entryOf(list, id);
+    if (same == list.end())
+        return {usableCount(list), true};
+    const std::size_t before = same->size();
+    for (const auto &[key, value] : sent.items()) {
+        const auto it = same->find(key);
+        if (key != "id" && it != same->end() && *it == value)
+            same->erase(it);
+    }
+    if (same->size() == before)
+        return {usableCount(list), true};
+    if (same->size() == 1)
+        list.erase(same);
+    return persist(store, list);
 }
 
 } // namespace kawero::offline
