@@ -15,6 +15,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/QtLocation.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -35,6 +36,7 @@ struct Application::Services {
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<SheetsGateway> sheets;
     std::unique_ptr<OfficerSession> session;
+    std::unique_ptr<Location> location;
     std::unique_ptr<Registry> qmlRegistry;
 };
 
@@ -58,8 +60,9 @@ Application::Application(Options options)
     s.dialogs = std::make_unique<Dialogs>(nullptr);
     s.sheets = std::make_unique<SheetsGateway>(Settings::load(options_.settingsFile), s.networkClock);
     s.session = std::make_unique<OfficerSession>(*s.store);
-    context_ = AppContext{s.store.get(),   s.clock.get(),   s.registry.get(), nullptr,
-                          s.notices.get(), s.dialogs.get(), s.sheets.get(),   s.session.get()};
+    s.location = std::make_unique<QtLocation>(*s.clock, s.sheets->settings().positionFile);
+    context_ = AppContext{s.store.get(),   s.clock.get(),   s.registry.get(), nullptr,         s.notices.get(),
+                          s.dialogs.get(), s.sheets.get(),  s.session.get(),  s.location.get()};
     s.navigator = std::make_unique<Navigator>(context_, AppPages::routes());
     context_.navigator = s.navigator.get();
     s.qmlRegistry = std::make_unique<Registry>(context_);

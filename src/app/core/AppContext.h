@@ -6,6 +6,7 @@ class Clock;
 class ControllerRegistry;
 class Dialogs;
 class LocalStore;
+class Location;
 class Navigator;
 class Notices;
 class OfficerSession;
@@ -21,6 +22,7 @@ struct AppContext {
     Dialogs *dialogs = nullptr;
     SheetsGateway *sheets = nullptr;
     OfficerSession *session = nullptr;
+    Location *location = nullptr;
 };
 
 } // namespace kawero
