@@ -18,6 +18,7 @@
 #include <QJSEngine>
 
 #include <array>
+#include <functional>
 
 namespace kawero {
 
@@ -556,7 +557,8 @@ void PertanyaanController::updateSampel()
 QCoro::Task<> PertanyaanController::simpanDulu(QString household, Json answers)
 {
     QPointer<PertanyaanController> self(this);
-    co_await PengirimanJawaban::of(context_).simpan(household, std::move(answers));
+    auto keeping = PengirimanJawaban::of(context_).simpan(household, std::move(answers));
+    co_await keeping;
     if (!self)
         co_return;
     jawabanAman_ = true;
@@ -572,13 +574,16 @@ QCoro::Task<> PertanyaanController::kirim(QString household, Json answers)
     QPointer<PertanyaanController> self(this);
     if (kiriman_ != Mengirim)
         setKiriman(Mengirim);
-    const PengirimanJawaban::Hasil hasil =
-        co_await PengirimanJawaban::of(context_).kirim(household, std::move(answers), [self] {
-            if (!self)
-                return;
-            self->jawabanAman_ = true;
-            emit self->changed();
-        });
+    // Named before it is awaited: GCC destroys the captures of a lambda that is a temporary of a
+    // co_await expression twice.
+    std::function<void()> aman = [self] {
+        if (!self)
+            return;
+        self->jawabanAman_ = true;
+        emit self->changed();
+    };
+    auto sending = PengirimanJawaban::of(context_).kirim(household, std::move(answers), std::move(aman));
+    const PengirimanJawaban::Hasil hasil = co_await sending;
     if (!self)
         co_return;
     setKiriman(hasil == PengirimanJawaban::Hasil::Terkirim ? Terkirim : Tersimpan);
