@@ -179,8 +179,11 @@ void PertanyaanControllerTest::datePopupRecordsWhatItShows()
     QCOMPARE(c.tanggalAwal("tglCacah"), QDate(2026, 12, 17));
     c.tanggalOk("tglCacah");
     QCOMPARE(c.teksTanggal("tglCacah"), QString("17-12-2026"));
-    // With a date the popup shows it (within the years offered), and "OK" records nothing new.
+    // With a date the popup shows it (on the nearest year offered), and "OK" records nothing new.
     QCOMPARE(c.tanggalAwal("tglLahirKrt"), QDate(2026, 1, 1));
+    c.ambilhari("tglLahirKrt", "29-02-2024");
+    QCOMPARE(c.tanggalAwal("tglLahirKrt"), QDate(2026, 2, 28));
+    c.ambilhari("tglLahirKrt", "01-01-1980");
     c.tanggalOk("tglLahirKrt");
     QCOMPARE(text(c.jawaban()), QString(R"({"tglCacah":"17-12-2026"})"));
     // Moving the picker records each date picked.

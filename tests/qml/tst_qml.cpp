@@ -66,6 +66,26 @@ public:
             services_->app.store->writeRows(key.toStdString(), kawero::RowTable::fromJsonList(toJson(rows)));
     }
 
+    // A JSON list under a store key.
+    Q_INVOKABLE void storeList(const QString &key, const QVariantList &list)
+    {
+        services_->app.store->write(key.toStdString(), toJson(list));
+    }
+    // The store's offline list, as JSON text.
+    Q_INVOKABLE QString offlineList() const
+    {
+        const std::optional<Json> list = services_->app.store->read("listoffline");
+        return list ? QString::fromStdString(list->dump()) : QString();
+    }
+
+    // The device's position: every request waiting gets this fix (measured now), or fails.
+    Q_INVOKABLE void answerLocation(double latitude, double longitude)
+    {
+        services_->app.location.answer({latitude, longitude, services_->app.clock.now()});
+    }
+    Q_INVOKABLE void failLocation(const QString &error) { services_->app.location.fail(error); }
+    Q_INVOKABLE int locationWaiting() const { return services_->app.location.waiting(); }
+
     // The officer chosen on the device, as the home header would choose him.
     Q_INVOKABLE void chooseOfficer(const QString &nama, const QString &status)
     {

@@ -175,6 +175,14 @@ QString PertanyaanController::no() const
     return cellOf(baris_, QStringLiteral("no"));
 }
 
+QVariantMap PertanyaanController::jawabanMap() const
+{
+    QVariantMap out;
+    for (const auto &[key, value] : jawaban_.items())
+        out.insert(toQString(key), toQString(value.get<std::string>()));
+    return out;
+}
+
 PertanyaanController::Isian &PertanyaanController::isian(const QString &id)
 {
     auto it = isian_.find(id);
@@ -440,12 +448,12 @@ void PertanyaanController::tanggalSekarang(const QString &id)
 
 QDate PertanyaanController::tanggalAwal(const QString &id) const
 {
-    QDate date = jawaban::bacaTanggal(teksTanggal(id)).value_or(context_.clock->now().date());
-    if (date.year() < tahunAwal_)
-        date = QDate(tahunAwal_, 1, 1);
-    else if (date.year() > tahunAkhir_)
-        date = QDate(tahunAkhir_, 12, 31);
-    return date;
+    const QDate date = jawaban::bacaTanggal(teksTanggal(id)).value_or(context_.clock->now().date());
+    if (date.year() >= tahunAwal_ && date.year() <= tahunAkhir_)
+        return date;
+    // The same day of the nearest year offered.
+    const int year = std::clamp(date.year(), tahunAwal_, tahunAkhir_);
+    return QDate(year, date.month(), std::min(date.day(), QDate(year, date.month(), 1).daysInMonth()));
 }
 
 void PertanyaanController::pilihTanggal(const QString &id, const QDate &date)
@@ -459,6 +467,52 @@ void PertanyaanController::tanggalOk(const QString &id)
     if (!teksTanggal(id).isEmpty())
         return;
     pilihTanggal(id, tanggalAwal(id));
+}
+
+namespace {
+
+QVariantMap roda(const QDate &date, int tahunAwal, int tahunAkhir)
+{
+    return {{QStringLiteral("tahun"), date.year()},         {QStringLiteral("bulan"), date.month()},
+            {QStringLiteral("hari"), date.day()},           {QStringLiteral("tahunAwal"), tahunAwal},
+            {QStringLiteral("tahunAkhir"), tahunAkhir}};
+}
+
+QDate tanggalRoda(const QVariantMap &roda)
+{
+    return QDate(roda.value(QStringLiteral("tahun")).toInt(), roda.value(QStringLiteral("bulan")).toInt(),
+                 roda.value(QStringLiteral("hari")).toInt());
+}
+
+} // namespace
+
+QVariantMap PertanyaanController::bukaTanggal(const QString &id) const
+{
+    return roda(tanggalAwal(id), tahunAwal_, tahunAkhir_);
+}
+
+void PertanyaanController::putarTanggal(const QString &id, const QVariantMap &wheels)
+{
+    const QDate date = tanggalRoda(wheels);
+    if (date.isValid())
+        pilihTanggal(id, date);
+}
+
+QVariantMap PertanyaanController::bukaJam(const QString &id)
+{
+    const QDateTime shown = bukaJamManual(id);
+    QVariantMap wheels = roda(shown.date(), tahunAwal_, tahunAkhir_);
+    wheels.insert(QStringLiteral("jam"), shown.time().hour());
+    wheels.insert(QStringLiteral("menit"), shown.time().minute());
+    return wheels;
+}
+
+void PertanyaanController::putarJam(const QString &id, const QVariantMap &wheels)
+{
+    const QDate date = tanggalRoda(wheels);
+    const QTime time(wheels.value(QStringLiteral("jam")).toInt(), wheels.value(QStringLiteral("menit")).toInt());
+    if (date.isValid() && time.isValid())
+        ubahjam(id, QDateTime(date, time));
 }
 
 void PertanyaanController::recordJam(const QString &id)
@@ -532,6 +586,24 @@ bool PertanyaanController::bisaSimpan() const
 {
     return (kiriman_ == BelumDisimpan || kiriman_ == Terkirim || kiriman_ == Tersimpan) && !no().isEmpty()
         && mapContainsValues(baris_);
+}
+
+QString PertanyaanController::pesanKiriman() const
+{
+    switch (kiriman_) {
+    case MenungguLokasi:
+        return QStringLiteral("Jawaban sudah tersimpan di HP ini. Menunggu lokasi, lalu dikirim.");
+    case Mengirim:
+        return QStringLiteral("Mengirim jawaban...");
+    case Terkirim:
+        return QStringLiteral("Jawaban terkirim.");
+    case Tersimpan:
+        return QStringLiteral("Belum terkirim. Jawaban disimpan di HP ini dan dikirim nanti "
+                              "lewat tombol kirim di halaman Sampel.");
+    case BelumDisimpan:
+        break;
+    }
+    return {};
 }
 
 void PertanyaanController::setKiriman(Kiriman kiriman)

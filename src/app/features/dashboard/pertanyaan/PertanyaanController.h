@@ -38,9 +38,11 @@ class PertanyaanController : public Controller {
     QML_UNCREATABLE("Comes from the Registry")
     Q_PROPERTY(kawero::PertanyaanModel *listPertanyaan READ listPertanyaan CONSTANT)
     Q_PROPERTY(QString namaRuta READ namaRuta NOTIFY changed)
+    Q_PROPERTY(QVariantMap jawaban READ jawabanMap NOTIFY changed)
     Q_PROPERTY(bool bisaSimpan READ bisaSimpan NOTIFY changed)
     Q_PROPERTY(kawero::PertanyaanController::Kiriman kiriman READ kiriman NOTIFY changed)
     Q_PROPERTY(bool jawabanAman READ jawabanAman NOTIFY changed)
+    Q_PROPERTY(QString pesanKiriman READ pesanKiriman NOTIFY changed)
     Q_PROPERTY(int tahunAwal READ tahunAwal CONSTANT)
     Q_PROPERTY(int tahunAkhir READ tahunAkhir CONSTANT)
 public:
@@ -84,6 +86,7 @@ public:
     QString no() const;
     // The answers of this visit: id -> text, in the order first given.
     const Json &jawaban() const { return jawaban_; }
+    QVariantMap jawabanMap() const;
 
     // What the input of question id shows.
     Q_INVOKABLE QString pilihan(const QString &id) const;
@@ -104,7 +107,7 @@ public:
     void tambahhari(const QString &id, const QDate &date);
     void ambiljam(const QString &id, const QString &teks);
     void tambahjam(const QString &id, const QDateTime &time);
-    Q_INVOKABLE void ubahjam(const QString &id, const QDateTime &time);
+    void ubahjam(const QString &id, const QDateTime &time);
     void hapusjam(const QString &id, int position);
     void ambilderajat(const QString &id, const QString &koordinat);
     // Asks for the position once and drops the answer (wakes the receiver up).
@@ -123,17 +126,24 @@ public:
     // "Sekarang" of a date question: today.
     Q_INVOKABLE void tanggalSekarang(const QString &id);
     // The date the date popup starts at: the question's date, else today (within the years offered).
-    Q_INVOKABLE QDate tanggalAwal(const QString &id) const;
+    QDate tanggalAwal(const QString &id) const;
     // The date popup's picker moved.
-    Q_INVOKABLE void pilihTanggal(const QString &id, const QDate &date);
+    void pilihTanggal(const QString &id, const QDate &date);
     // "OK" of the date popup: records the date shown when the question has none yet.
     Q_INVOKABLE void tanggalOk(const QString &id);
     // "Jam" of a time-list question: now.
     Q_INVOKABLE void jamSekarang(const QString &id);
     // The time popup opens: it shows (and "OK" adds) the current minute until the picker moves.
-    Q_INVOKABLE QDateTime bukaJamManual(const QString &id);
+    QDateTime bukaJamManual(const QString &id);
     // "OK" of the time popup: adds the time it shows.
     Q_INVOKABLE void jamOk(const QString &id);
+    // The popups' pickers as their wheels: {tahun, bulan, hari} and for the time popup also
+    // {jam, menit}. Opening gives what the picker starts at, with the years it offers
+    // ({tahunAwal, tahunAkhir}); turning records it.
+    Q_INVOKABLE QVariantMap bukaTanggal(const QString &id) const;
+    Q_INVOKABLE void putarTanggal(const QString &id, const QVariantMap &roda);
+    Q_INVOKABLE QVariantMap bukaJam(const QString &id);
+    Q_INVOKABLE void putarJam(const QString &id, const QVariantMap &roda);
     // The delete mark of the time at position.
     Q_INVOKABLE void hapusJam(const QString &id, int position);
     // "Simpan" of the "Koordinat" dialog: the text becomes the answer and the coordinate; a fix
@@ -150,6 +160,8 @@ public:
     Q_INVOKABLE void updateSampel();
     Kiriman kiriman() const { return kiriman_; }
     bool jawabanAman() const { return jawabanAman_; }
+    // What the "Input Data" dialog tells the officer about the save.
+    QString pesanKiriman() const;
 
     int tahunAwal() const { return tahunAwal_; }
     int tahunAkhir() const { return tahunAkhir_; }
