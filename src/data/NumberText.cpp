@@ -108,6 +108,19 @@ QString shortestWithPoint(double v)
     return QString::fromStdString(format(v, true));
 }
 
+QString grouped(long long n)
+{
+    const std::string digits = std::to_string(n);
+    const std::size_t first = n < 0 ? 1 : 0;
+    std::string out = digits.substr(0, first);
+    for (std::size_t i = first; i < digits.size(); ++i) {
+        if (i > first && (digits.size() - i) % 3 == 0)
+            out += '.';
+        out += digits[i];
+    }
+    return QString::fromStdString(out);
+}
+
 std::optional<double> parseDecimal(std::string_view text)
 {
     while (const std::size_t n = leadingSpace(text))

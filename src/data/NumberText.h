@@ -17,6 +17,10 @@ std::string shortestUtf8(double v);
 // As shortest(), but a whole number keeps one decimal (100.0), as stored officer progress is.
 QString shortestWithPoint(double v);
 
+// A whole number as an officer reads it, in thousands groups separated by points: 20.000,
+// 1.234.567, -1.500.
+QString grouped(long long n);
+
 // Parses a decimal number: optional sign, digits with an optional point and fraction, optional
 // exponent; white space around it is allowed (Unicode spaces such as the no-break space too).
 // Anything else (empty text included) gives nothing.

@@ -29,6 +29,8 @@ private slots:
     void numberText();
     void parseDecimal_data();
     void parseDecimal();
+    void groupedNumbers_data();
+    void groupedNumbers();
 
     void petugasReadsProgress();
     void petugasWithoutAKeyFailsTheList();
@@ -76,6 +78,26 @@ void RecordsTest::numberText()
     QFETCH(QString, withPoint);
     QCOMPARE(numbers::shortest(value), plain);
     QCOMPARE(numbers::shortestWithPoint(value), withPoint);
+}
+
+void RecordsTest::groupedNumbers_data()
+{
+    QTest::addColumn<qlonglong>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0LL << "0";
+    QTest::newRow("below a thousand") << 999LL << "999";
+    QTest::newRow("a thousand") << 1000LL << "1.000";
+    QTest::newRow("twenty thousand") << 20000LL << "20.000";
+    QTest::newRow("millions") << 1234567LL << "1.234.567";
+    QTest::newRow("negative") << -1500LL << "-1.500";
+    QTest::newRow("negative hundreds") << -100LL << "-100";
+}
+
+void RecordsTest::groupedNumbers()
+{
+    QFETCH(qlonglong, value);
+    QFETCH(QString, text);
+    QCOMPARE(numbers::grouped(value), text);
 }
 
 void RecordsTest::parseDecimal_data()
