@@ -82,7 +82,7 @@ struct Phone {
 
     Phone(SheetsGateway *gateway, const QString &storeDir = {})
         : store(LocalStore::open(storeDir.isEmpty() ? dir.path() : storeDir))
-        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, gateway ? gateway : &offline}
+        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, gateway ? gateway : &offline, dir.filePath("documents")}
     {
     }
 };

@@ -133,7 +133,7 @@ struct Phone {
     Phone(ScaledClock &clock, const Settings &settings)
         : notices(clock)
         , gateway(settings, clock)
-        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway}
+        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway, dir.filePath("documents")}
         , cloud(context)
     {
     }

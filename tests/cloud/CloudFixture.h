@@ -106,7 +106,7 @@ struct CloudFixture {
     ControllerRegistry registry;
     Notices notices{clock};
     Dialogs dialogs{nullptr};
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get()};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get(), dir.filePath("documents")};
     std::unique_ptr<SheetsGateway> deadGateway;
     std::unique_ptr<SheetsGateway> otherGateway;
     std::unique_ptr<CloudController> cloud;

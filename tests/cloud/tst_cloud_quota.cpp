@@ -18,7 +18,7 @@ struct Phone {
     Notices notices{clock};
     Dialogs dialogs{nullptr};
     SheetsGateway gateway;
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway, dir.filePath("documents")};
     CloudController cloud{context};
 
     Phone(const GatewayFixture &net, ManualClock &netClock)

@@ -61,7 +61,7 @@ struct HomeFixture {
     Notices notices{clock};
     Dialogs dialogs{nullptr};
     ControllerRegistry registry; // after the services: its controllers go first
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get()};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get(), dir.filePath("documents")};
     std::unique_ptr<SheetsGateway> otherGateway;
     QStringList served; // every request the service answered, decoded
 

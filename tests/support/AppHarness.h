@@ -28,7 +28,7 @@ struct AppHarness {
     ControllerRegistry registry;
     Notices notices{clock};
     Dialogs dialogs{nullptr};
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &sheets};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &sheets, dir.filePath("documents")};
     Navigator navigator{context, AppPages::routes()};
     Registry qmlRegistry{context};
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace kawero {
 
 class Clock;
@@ -19,6 +21,7 @@ struct AppContext {
     Notices *notices = nullptr;
     Dialogs *dialogs = nullptr;
     SheetsGateway *sheets = nullptr;
+    QString documentsDir; // the app's documents folder (exports go into its folder "KAWERO")
 };
 
 } // namespace kawero
