@@ -188,7 +188,7 @@ struct CloudFixture {
     static QStringList nos(const UpdatingModel &model)
     {
         QStringList out;
-        for (const Updating &u : model.records())
+        for (const Updating &u : *model.records())
             out << u.no.value_or("?");
         return out;
     }

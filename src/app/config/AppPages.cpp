@@ -3,6 +3,7 @@
 #include "app/core/AppContext.h"
 #include "app/core/ControllerRegistry.h"
 #include "app/features/dashboard/cloud/CloudController.h"
+#include "app/features/dashboard/cloud/export/Ekspor.h"
 #include "app/features/dashboard/home/HomeController.h"
 #include "app/features/dashboard/index/DashboardController.h"
 #include "app/features/dashboard/pertanyaan/PertanyaanController.h"
@@ -22,7 +23,8 @@ const std::vector<Route> &AppPages::routes()
         {QStringLiteral("/dashboard"),
          screen("app/features/dashboard/index/DashboardScreen.qml"),
          {},
-         {&DashboardBinding::dependencies, &HomeBinding::dependencies, &CloudBinding::dependencies},
+         {&DashboardBinding::dependencies, &HomeBinding::dependencies, &CloudBinding::dependencies,
+          &EksporBinding::dependencies},
          [](AppContext &context) { return context.registry->find<DashboardController>()->backPressed(); }},
         {QStringLiteral("/pertanyaan"),
          screen("app/features/dashboard/pertanyaan/PertanyaanView.qml"),

@@ -32,6 +32,11 @@ CloudController *Registry::cloud()
     return registry_.find<CloudController>();
 }
 
+Ekspor *Registry::ekspor()
+{
+    return registry_.find<Ekspor>();
+}
+
 PertanyaanController *Registry::pertanyaan()
 {
     return registry_.find<PertanyaanController>();

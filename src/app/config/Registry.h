@@ -2,6 +2,7 @@
 
 #include "app/core/QmlSingleton.h"
 #include "app/features/dashboard/cloud/CloudController.h"
+#include "app/features/dashboard/cloud/export/Ekspor.h"
 #include "app/features/dashboard/home/HomeController.h"
 #include "app/features/dashboard/index/DashboardController.h"
 #include "app/features/dashboard/kode/KodeController.h"
@@ -30,6 +31,7 @@ public:
     Q_INVOKABLE kawero::DashboardController *dashboard();
     Q_INVOKABLE kawero::HomeController *home();
     Q_INVOKABLE kawero::CloudController *cloud();
+    Q_INVOKABLE kawero::Ekspor *ekspor();
     Q_INVOKABLE kawero::PertanyaanController *pertanyaan();
     // The code page makes its own controller: it lives as long as page.
     Q_INVOKABLE kawero::KodeController *kode(QObject *page);
