@@ -84,7 +84,7 @@ struct Phone {
     Phone(SheetsGateway *gateway, const QString &storeDir = {})
         : store(LocalStore::open(storeDir.isEmpty() ? dir.path() : storeDir))
         , session(std::make_unique<OfficerSession>(*store))
-        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, gateway ? gateway : &offline, session.get()}
+        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, gateway ? gateway : &offline, session.get(), dir.filePath("documents")}
     {
     }
 };
