@@ -41,16 +41,22 @@ void GatewayTransportTest::requestsTakeTheServiceForms()
     const auto sheet = book.findWorksheet("garis kemiskinan");
     run(sheet->readRows());
     run(sheet->writeRowByKey("7601", Json{{"gk2022", "512000"}}));
+    run(sheet->writeRowByKey("7602", Json{{"gk2022", "498500"}}));
+    const QString lookup = "GET /v4/spreadsheets/selora-test/values:batchGet?ranges=%27garis%20kemiskinan%27%21A%3AA&"
+                           "ranges=%27garis%20kemiskinan%27%211%3A1&valueRenderOption=UNFORMATTED_VALUE";
     QCOMPARE(served, (QStringList{
                          "POST /token",
                          "GET /v4/spreadsheets/selora-test?fields=sheets.properties%28title%2CsheetId%2C"
                          "gridProperties%28rowCount%2CcolumnCount%29%29",
                          "GET /v4/spreadsheets/selora-test/values/%27garis%20kemiskinan%27?majorDimension=ROWS&"
                          "valueRenderOption=UNFORMATTED_VALUE&dateTimeRenderOption=SERIAL_NUMBER",
-                         "GET /v4/spreadsheets/selora-test/values:batchGet?ranges=%27garis%20kemiskinan%27%21A%3AA&"
-                         "ranges=%27garis%20kemiskinan%27%211%3A1&valueRenderOption=UNFORMATTED_VALUE",
+                         lookup,
                          "PUT /v4/spreadsheets/selora-test/values/%27garis%20kemiskinan%27%21B2%3AB2?"
                          "valueInputOption=USER_ENTERED",
+                         lookup,
+                         // A new key: from the last key's row down column A, written over empty cells.
+                         "POST /v4/spreadsheets/selora-test/values/%27garis%20kemiskinan%27%21A2%3AA:append?"
+                         "valueInputOption=USER_ENTERED&insertDataOption=OVERWRITE",
                      }));
 }
 
