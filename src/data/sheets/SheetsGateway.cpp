@@ -258,9 +258,9 @@ QCoro::Task<std::shared_ptr<WorksheetCatalog>> SheetsGateway::catalog(const Serv
 QCoro::Task<Spreadsheet> SheetsGateway::openSpreadsheet(QByteArray keyDocument)
 {
     if (settings_.spreadsheetId.isEmpty() || settings_.sheetsEndpoint.isEmpty())
-        throw SheetsError(QStringLiteral("the spreadsheet is not configured"));
+        throw SheetsError(SheetsError::Cause::Setup, QStringLiteral("the spreadsheet is not configured"));
     if (keyDocument.isEmpty())
-        throw SheetsError(QStringLiteral("the service account is not configured"));
+        throw SheetsError(SheetsError::Cause::Setup, QStringLiteral("the service account is not configured"));
 
     ServiceAccount account = ServiceAccount::fromDocument(keyDocument);
     std::shared_ptr<WorksheetCatalog> sheets = co_await catalog(account);
@@ -285,7 +285,7 @@ QCoro::Task<Worksheet> SheetsGateway::requireWorksheet(QByteArray keyDocument, Q
 {
     std::optional<Worksheet> sheet = co_await openWorksheet(std::move(keyDocument), title);
     if (!sheet)
-        throw SheetsError(QStringLiteral("the worksheet \"%1\" was not found").arg(title));
+        throw SheetsError::aboutWorksheet(SheetsError::Cause::WorksheetMissing, title);
     co_return std::move(*sheet);
 }
 
@@ -294,7 +294,7 @@ QCoro::Task<RowTable> SheetsGateway::readWorksheet(QByteArray keyDocument, QStri
     const Worksheet sheet = co_await requireWorksheet(std::move(keyDocument), title);
     std::optional<RowTable> rows = co_await sheet.readRows();
     if (!rows)
-        throw SheetsError(QStringLiteral("the worksheet \"%1\" has no rows").arg(title));
+        throw SheetsError::aboutWorksheet(SheetsError::Cause::WorksheetEmpty, title);
     co_return std::move(*rows);
 }
 
