@@ -258,9 +258,9 @@ QCoro::Task<std::shared_ptr<WorksheetCatalog>> SheetsGateway::catalog(const Serv
 QCoro::Task<Spreadsheet> SheetsGateway::openSpreadsheet(QByteArray keyDocument)
 {
     if (settings_.spreadsheetId.isEmpty() || settings_.sheetsEndpoint.isEmpty())
-        throw SheetsError(QStringLiteral("the spreadsheet is not configured"));
+        throw SheetsError(SheetsError::Cause::Setup, QStringLiteral("the spreadsheet is not configured"));
     if (keyDocument.isEmpty())
-        throw SheetsError(QStringLiteral("the service account is not configured"));
+        throw SheetsError(SheetsError::Cause::Setup, QStringLiteral("the service account is not configured"));
 
     ServiceAccount account = ServiceAccount::fromDocument(keyDocument);
     std::shared_ptr<WorksheetCatalog> sheets = co_await catalog(account);
@@ -286,7 +286,7 @@ QCoro::Task<Worksheet> SheetsGateway::requireWorksheet(WorksheetUse use)
 {
     std::optional<Worksheet> sheet = co_await openWorksheet(use);
     if (!sheet)
-        throw SheetsError(QStringLiteral("the worksheet \"%1\" was not found").arg(use.title));
+        throw SheetsError::aboutWorksheet(SheetsError::Cause::WorksheetMissing, use.title);
     co_return std::move(*sheet);
 }
 
@@ -295,7 +295,7 @@ QCoro::Task<RowTable> SheetsGateway::readWorksheet(WorksheetUse use)
     const Worksheet sheet = co_await requireWorksheet(use);
     std::optional<RowTable> rows = co_await sheet.readRows();
     if (!rows)
-        throw SheetsError(QStringLiteral("the worksheet \"%1\" has no rows").arg(use.title));
+        throw SheetsError::aboutWorksheet(SheetsError::Cause::WorksheetEmpty, use.title);
     co_return std::move(*rows);
 }
 

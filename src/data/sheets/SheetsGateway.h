@@ -77,7 +77,8 @@ public:
 
     // Writes values (header text -> value) into the row whose column A holds key, from column B to
     // the header's end; a header the map lacks keeps its cell. A new key's row is appended below
-    // the worksheet's table, key in column A. False when the worksheet or its header row is empty.
+    // the last row with a key (and below the rows other phones added since), key in column A,
+    // without moving any row. False when the worksheet or its header row is empty.
     // Two requests, whether the key exists or not. Every value reads back as the text written.
     // Throws SheetsError for an empty key or map, a key equal to the header of column A, or a
     // failed request.

@@ -77,19 +77,34 @@ RowPlan planRow(const KeyLookup &lookup, const QString &key, const Json &values)
     return {RowPlan::Update, found, std::move(cells)};
 }
 
-// Appends the rows of new keys below the worksheet's table, in one request. The service appends
-// one request after the other, so two phones adding rows at the same moment get rows of their
-// own, and a row that holds data without a key is never written over. An append whose answer was
-// lost may have been carried out: the keys are looked up again and only the rows whose key is
-// still missing are tried again, so no key is ever added twice.
-QCoro::Task<> appendRows(std::shared_ptr<Spreadsheet::Session> session, QString title, std::vector<QString> keys,
-                         Json rows)
+// Where the rows of new keys are appended from: column A, from the last row whose key the lookup
+// found down to the end of the grid (from row 2 when column A holds nothing, so that the header
+// row is never written). The service appends below the table that holds that row, from column A,
+// and includes the rows added to it since the lookup. A row whose key was cleared but which still
+// holds data touches the table and belongs to it, so the new rows go below it; an emptied row
+// higher up ends a table above the range and is never filled. The range starts on a row that
+// holds a key, inside the grid; the grid grows for the rows written past its end.
+QString appendRange(const QString &title, const KeyLookup &lookup)
 {
-    const QString range = title + QStringLiteral("!A1");
-    const QUrl target = session->url(Spreadsheet::Session::rangePath(range) + QStringLiteral(":append"),
-                                     {{QStringLiteral("valueInputOption"), QStringLiteral("USER_ENTERED")},
-                                      {QStringLiteral("insertDataOption"), QStringLiteral("INSERT_ROWS")}});
+    const int from = lookup.keys.empty() ? 2 : int(lookup.keys.size());
+    return title + QStringLiteral("!A") + QString::number(from) + QStringLiteral(":A");
+}
+
+// Appends the rows of new keys below the last row of the lookup, in one request. They are written
+// over empty cells (OVERWRITE): no row is inserted, so no existing row moves, and the row numbers
+// another phone looked up for its batch update stay right. The service appends one request after
+// the other, and each finds the rows added before it in its table, so two phones adding rows at
+// the same moment get rows of their own. An append whose answer was lost may have been carried
+// out: the keys are looked up again and only the rows whose key is still missing are tried again,
+// below the rows found then, so no key is ever added twice.
+QCoro::Task<> appendRows(std::shared_ptr<Spreadsheet::Session> session, QString title, KeyLookup lookup,
+                         std::vector<QString> keys, Json rows)
+{
     for (int attempt = 1;; ++attempt) {
+        const QUrl target = session->url(
+            Spreadsheet::Session::rangePath(appendRange(title, lookup)) + QStringLiteral(":append"),
+            {{QStringLiteral("valueInputOption"), QStringLiteral("USER_ENTERED")},
+             {QStringLiteral("insertDataOption"), QStringLiteral("OVERWRITE")}});
         const Json append = {{"values", rows}};
         try {
             co_await session->call(QByteArrayLiteral("POST"), target, append, SheetsTransport::Retry::UnlessMaybeDone);
@@ -101,11 +116,11 @@ QCoro::Task<> appendRows(std::shared_ptr<Spreadsheet::Session> session, QString 
                                               .arg(keys.size())
                                               .arg(title, e.message());
         }
-        const KeyLookup again = co_await lookUpKeys(session, title);
+        lookup = co_await lookUpKeys(session, title);
         std::vector<QString> missingKeys;
         Json missingRows = Json::array();
         for (std::size_t i = 0; i < keys.size(); ++i)
-            if (again.rowOf(keys[i]) <= 0) {
+            if (lookup.rowOf(keys[i]) <= 0) {
                 missingKeys.push_back(keys[i]);
                 missingRows.push_back(rows[i]);
             }
@@ -137,7 +152,7 @@ QCoro::Task<bool> Worksheet::writeRowByKey(QString key, Json values) const
         std::vector<QString> keys{key};
         Json rows = Json::array();
         rows.push_back(std::move(plan.cells));
-        co_await appendRows(session, title, std::move(keys), std::move(rows));
+        co_await appendRows(session, title, lookup, std::move(keys), std::move(rows));
         co_return true;
     }
     const QString range = rowRange(title, lookup, plan.row);
@@ -227,7 +242,7 @@ QCoro::Task<std::vector<RowWrite>> Worksheet::writeRowsByKey(std::vector<KeyedVa
     }
     if (!appended.empty()) {
         try {
-            co_await appendRows(session, title, std::move(newKeys), std::move(newRows));
+            co_await appendRows(session, title, lookup, std::move(newKeys), std::move(newRows));
             settle(appended, nullptr);
         } catch (const SheetsError &e) {
             settle(appended, &e);
