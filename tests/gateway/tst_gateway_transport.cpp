@@ -46,7 +46,7 @@ void GatewayTransportTest::requestsTakeTheServiceForms()
                          "GET /v4/spreadsheets/selora-test?fields=sheets.properties%28title%2CsheetId%2C"
                          "gridProperties%28rowCount%2CcolumnCount%29%29",
                          "GET /v4/spreadsheets/selora-test/values/%27garis%20kemiskinan%27?majorDimension=ROWS&"
-                         "valueRenderOption=UNFORMATTED_VALUE&dateTimeRenderOption=SERIAL_NUMBER",
+                         "valueRenderOption=UNFORMATTED_VALUE&dateTimeRenderOption=SERIAL_NUMBER&prettyPrint=false",
                          "GET /v4/spreadsheets/selora-test/values:batchGet?ranges=%27garis%20kemiskinan%27%21A%3AA&"
                          "ranges=%27garis%20kemiskinan%27%211%3A1&valueRenderOption=UNFORMATTED_VALUE",
                          "PUT /v4/spreadsheets/selora-test/values/%27garis%20kemiskinan%27%21B2%3AB2?"
