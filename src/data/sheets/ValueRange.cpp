@@ -114,7 +114,11 @@ void readRange(od::object range, std::string &scratch, Line line, Cell cell)
 
 } // namespace
 
-std::optional<RowTable> rowsFromValueRange(std::string_view body, std::size_t capacity)
+namespace {
+
+// The rows of a values answer, built up to the table's last step, or none when the range has fewer
+// than two rows. The reader's index of the answer is gone when this returns.
+std::optional<RowTable::Builder> readValueRange(std::string_view body, std::size_t capacity)
 {
     const ondemand::Input input(body, capacity);
     od::parser parser;
@@ -124,8 +128,9 @@ std::optional<RowTable> rowsFromValueRange(std::string_view body, std::size_t ca
     if (document.get_object().get(top))
         unexpected("an unexpected range");
 
+    // A compact answer's text is longer than the table's: room that is never written costs no memory.
     RowTable::Builder builder;
-    builder.reserve(body.size() / 2);
+    builder.reserve(body.size());
     int rows = 0;
     std::string scratch;
     readRange(
@@ -139,18 +144,33 @@ std::optional<RowTable> rowsFromValueRange(std::string_view body, std::size_t ca
         unexpected("an unreadable answer");
     if (rows < 2)
         return std::nullopt;
-    RowTable table = builder.finish();
+    return builder;
+}
+
+std::optional<RowTable> finished(std::optional<RowTable::Builder> builder)
+{
+    if (!builder)
+        return std::nullopt;
+    RowTable table = builder->finish();
     if (table.columnCount() == 0)
         return RowTable();
     return table;
 }
 
+} // namespace
+
+std::optional<RowTable> rowsFromValueRange(std::string_view body, std::size_t capacity)
+{
+    return finished(readValueRange(body, capacity));
+}
+
 std::optional<RowTable> rowsFromAnswer(QByteArray answer)
 {
-    std::optional<RowTable> rows = rowsFromValueRange(std::string_view(answer.constData(), std::size_t(answer.size())),
-                                                      std::size_t(answer.capacity()));
+    std::optional<RowTable::Builder> builder =
+        readValueRange(std::string_view(answer.constData(), std::size_t(answer.size())), std::size_t(answer.capacity()));
+    // The answer goes before the table is finished (and its bytes trimmed to their size).
     answer = QByteArray();
-    return rows;
+    return finished(std::move(builder));
 }
 
 void readValueRanges(std::string_view body, std::size_t capacity, ValueRangesReader &reader)

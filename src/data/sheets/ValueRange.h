@@ -21,7 +21,7 @@ namespace kawero {
 std::optional<RowTable> rowsFromValueRange(std::string_view body, std::size_t capacity = 0);
 
 // rowsFromValueRange of an answer as it arrived (inflated into a buffer with room past its end:
-// read in place). The answer is let go as soon as its table is built, before the table is given.
+// read in place). The answer is let go as soon as its rows are read, before the table is finished.
 std::optional<RowTable> rowsFromAnswer(QByteArray answer);
 
 // Receives the lines of a values:batchGet answer ({"spreadsheetId", "valueRanges": [ValueRange,
