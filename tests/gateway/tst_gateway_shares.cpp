@@ -13,7 +13,6 @@ using namespace kawero::test;
 namespace {
 
 const QString kBatchGet = QStringLiteral("GET /v4/spreadsheets/{spreadsheetId}/values:batchGet");
-const QString kValuesGet = QStringLiteral("GET /v4/spreadsheets/{spreadsheetId}/values/{range}");
 
 // Households of two regencies: numeric and text keys, a short row, an empty row, cells right of the
 // header, a repeated header text (the last column counts) and an empty header cell inside.
@@ -174,8 +173,8 @@ void GatewaySharesTest::aMissingConditionColumnReadsWhole()
     std::vector<ShareResult> results = run(f.gateway->readShares(f.a.document, std::move(queries)));
     QVERIFY(results[0].whole);
     QCOMPARE(results[0].take().rowCount(), 10); // every row, for the caller to filter
-    QCOMPARE(requestCount(f.emulator.stats(), kBatchGet), qint64(1));
-    QCOMPARE(requestCount(f.emulator.stats(), kValuesGet), qint64(1));
+    QCOMPARE(requestCount(f.emulator.stats(), kBatchGet), qint64(2));
+    QCOMPARE(f.emulator.stats().totalRequests, qint64(2));
 
     // Nothing below the header in the columns: the whole read decides (rows, or none: a failure).
     f.sheet("kosong", Json::parse(R"([["no", "kabkota"], [], [null, null, "elsewhere"]])"));
@@ -267,8 +266,8 @@ void GatewaySharesTest::rowsThatKeepMovingAreReadWhole()
     std::vector<ShareResult> results = run(f.gateway->readShares(f.a.document, std::move(queries)));
     QVERIFY(results[0].whole);
     QCOMPARE(served.columnReads, 2);
-    QCOMPARE(requestCount(f.emulator.stats(), kBatchGet), qint64(4));
-    QCOMPARE(requestCount(f.emulator.stats(), kValuesGet), qint64(1));
+    QCOMPARE(requestCount(f.emulator.stats(), kBatchGet), qint64(5));
+    QCOMPARE(f.emulator.stats().totalRequests, qint64(5));
     const RowTable whole = results[0].take();
     QCOMPARE(whole.rowCount(), 10);
     QCOMPARE(rowsText(filtered(whole, supervisor)), rowsText(filtered(run(f.gateway->readWorksheet(f.a.document, "sampel")), supervisor)));
@@ -299,6 +298,8 @@ void GatewaySharesTest::severalWorksheetsInTwoRequests()
 {
     GatewayFixture f;
     f.sheet("sampel", sampelRows());
+    const Json officers = Json::parse(R"([["kodePetugas", "status"], ["P1", "PCL"], [7, true]])");
+    f.sheet("petugas", officers);
     f.sheet("updating", Json::parse(R"([["no", "kabkota", "kodePcl"], ["b1", "7301", "P1"], ["b2", "7302", "P1"],
                                         ["b3", "7301", "P2"], ["b4", "7301", "P1"]])"));
     for (const char *title : {"sampel", "updating"})
@@ -308,11 +309,17 @@ void GatewaySharesTest::severalWorksheetsInTwoRequests()
     std::vector<ShareQuery> queries;
     queries.push_back(query("sampel", enumerator));
     queries.push_back(query("updating", enumerator));
+    queries.push_back(query("petugas", {})); // whole, in the request of the rows
     std::vector<ShareResult> results = run(f.gateway->readShares(f.a.document, std::move(queries)));
     QCOMPARE(f.emulator.stats().totalRequests, qint64(2));
     QCOMPARE(results[0].take().rowCount(), 5);
     QCOMPARE(rowsText(results[1].take()), QString(R"(no|kabkota|kodePcl [{"no":"b1","kabkota":"7301","kodePcl":"P1"},)"
                                                   R"({"no":"b4","kabkota":"7301","kodePcl":"P1"}])"));
+    QVERIFY(results[2].whole);
+    const RowTable petugas = results[2].take();
+    QVERIFY(petugas == run(f.gateway->readWorksheet(f.a.document, "petugas")));
+    QCOMPARE(rowsText(petugas), QString(R"(kodePetugas|status [{"kodePetugas":"P1","status":"PCL"},)"
+                                        R"({"kodePetugas":"7","status":"true"}])"));
 }
 
 void GatewaySharesTest::failuresOfAShare()

@@ -157,9 +157,10 @@ public:
     // and the condition texts found for it; when rows moved in between, the share is read again,
     // then the worksheet is read whole. A worksheet is read whole as well when a condition's column
     // is missing, when the conditions' columns hold nothing below the header, or when no condition
-    // asks for a non-empty text; whole rows are for the caller to filter. No row meeting the
-    // conditions gives the header alone. Each query fails apart (its worksheet missing, or read
-    // whole with fewer than two rows); a failed request fails the queries that were in it.
+    // asks for a non-empty text (a query without conditions: a whole read that shares the request
+    // of the rows); whole rows are for the caller to filter. No row meeting the conditions gives
+    // the header alone. Each query fails apart (its worksheet missing, or read whole with fewer
+    // than two rows); a failed request fails the queries that were in it.
     // The header of each worksheet is kept for the app's lifetime, so that the first request reads
     // the condition columns where they are; when it did not know them (or they moved), it is
     // followed by one more request for them.

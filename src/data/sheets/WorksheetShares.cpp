@@ -182,7 +182,7 @@ void findRows(Share &share)
 
 // What one range of a batch read is for.
 struct RangeRole {
-    enum class Kind { Header, Column, Run };
+    enum class Kind { Header, Column, Run, Sheet }; // Sheet: the whole worksheet
     Share *share;
     Kind kind;
     int index = 0; // among the share's columns read, or its runs
@@ -263,6 +263,7 @@ private:
 
 // Reads the answer to the rows read (by rows) into each share's table, checking that every row
 // still holds the key and the condition texts found for it, and the header is the one read before.
+// A share read whole gets the worksheet's rows as readRows gives them, or the error of none.
 class RowsReader : public ValueRangesReader {
 public:
     explicit RowsReader(RangeRoles roles)
@@ -274,7 +275,7 @@ public:
         closeRange();
         role_ = &roles_.next();
         Share &share = *role_->share;
-        if (role_->kind == RangeRole::Kind::Header) {
+        if (role_->kind == RangeRole::Kind::Header || role_->kind == RangeRole::Kind::Sheet) {
             share.moved = false;
             share.table.reset();
             builder_ = RowTable::Builder();
@@ -289,6 +290,11 @@ public:
         closeLine();
         ++lines_;
         cells_ = 0;
+        if (role_->kind == RangeRole::Kind::Sheet) {
+            if (lines_ > 1)
+                builder_.startRow(); // the first line is the header
+            return;
+        }
         if (role_->kind == RangeRole::Kind::Header) {
             role_->share->moved |= lines_ > 1;
             return;
@@ -304,6 +310,10 @@ public:
     {
         Share &share = *role_->share;
         const std::size_t c = std::size_t(cells_++);
+        if (role_->kind == RangeRole::Kind::Sheet) {
+            builder_.addCell(text);
+            return;
+        }
         if (role_->kind == RangeRole::Kind::Header) {
             share.moved |= c >= share.header.size() || share.header[c] != text;
             builder_.addCell(text);
@@ -353,8 +363,21 @@ private:
         if (!role_)
             return;
         Share &share = *role_->share;
+        if (role_->kind == RangeRole::Kind::Sheet) {
+            if (lines_ < 2) {
+                share.result.error = std::make_exception_ptr(
+                    SheetsError(QStringLiteral("the worksheet \"%1\" has no rows").arg(share.query.title)));
+            } else {
+                share.table = builder_.finish();
+                if (share.table->columnCount() == 0)
+                    share.table = RowTable(); // an empty header row: no rows either
+            }
+            role_ = nullptr;
+            return;
+        }
         if (role_->kind == RangeRole::Kind::Header) {
             share.moved |= lines_ == 0; // the header row is empty now
+            role_ = nullptr;
             return;
         }
         // The service leaves out the empty rows that end a range.
@@ -477,7 +500,7 @@ QCoro::Task<std::vector<ShareResult>> SheetsGateway::readShares(QByteArray keyDo
         }
         const auto &conditions = share.query.conditions;
         if (std::all_of(conditions.begin(), conditions.end(), [](const CellEquals &c) { return c.text.empty(); })) {
-            share.step = Share::Step::Whole; // rows that hold nothing at all would meet them
+            share.step = Share::Step::Whole; // rows that hold nothing at all would meet them, or no condition
             continue;
         }
         const auto known = headers_.find(share.query.title);
@@ -519,12 +542,20 @@ QCoro::Task<std::vector<ShareResult>> SheetsGateway::readShares(QByteArray keyDo
             }
         }
 
-        const std::vector<Share *> rowReads = sharesAt(Share::Step::Rows);
+        // The rows of the shares found, and the worksheets read whole, in one request.
+        std::vector<Share *> rowReads = sharesAt(Share::Step::Rows);
+        for (Share *share : sharesAt(Share::Step::Whole))
+            rowReads.push_back(share);
         if (!rowReads.empty()) {
             RangeRoles roles;
             QStringList ranges;
             for (Share *share : rowReads) {
                 const QString sheet = a1::quotedTitle(share->query.title);
+                if (share->step == Share::Step::Whole) {
+                    roles.add(*share, RangeRole::Kind::Sheet);
+                    ranges << sheet;
+                    continue;
+                }
                 roles.add(*share, RangeRole::Kind::Header);
                 ranges << sheet + QStringLiteral("!1:1");
                 for (std::size_t i = 0; i < share->runs.size(); ++i) {
@@ -537,7 +568,7 @@ QCoro::Task<std::vector<ShareResult>> SheetsGateway::readShares(QByteArray keyDo
             } catch (const SheetsError &e) {
                 // A run that starts below the worksheet's grid: rows were deleted meanwhile.
                 for (Share *share : rowReads) {
-                    if (e.httpStatus() == 400)
+                    if (e.httpStatus() == 400 && share->step == Share::Step::Rows)
                         share->moved = true;
                     else
                         fail(*share, std::current_exception());
@@ -549,7 +580,14 @@ QCoro::Task<std::vector<ShareResult>> SheetsGateway::readShares(QByteArray keyDo
             for (Share *share : rowReads) {
                 if (share->step == Share::Step::Done)
                     continue;
-                if (share->table && !share->moved) {
+                if (share->step == Share::Step::Whole) {
+                    if (share->table) {
+                        rememberHeader(share->query.title, *share->table);
+                        share->result.rows = std::move(share->table);
+                        share->result.whole = true;
+                    }
+                    share->step = Share::Step::Done; // or failed with no rows
+                } else if (share->table && !share->moved) {
                     share->result.rows = std::move(share->table);
                     share->step = Share::Step::Done;
                 } else if (++share->rowTries < kRowReads) {
@@ -563,19 +601,6 @@ QCoro::Task<std::vector<ShareResult>> SheetsGateway::readShares(QByteArray keyDo
         }
         if (columnReads.empty() && rowReads.empty())
             break;
-    }
-
-    for (Share *share : sharesAt(Share::Step::Whole)) {
-        try {
-            std::optional<RowTable> rows = co_await share->sheet->readRows();
-            if (!rows)
-                throw SheetsError(QStringLiteral("the worksheet \"%1\" has no rows").arg(share->query.title));
-            rememberHeader(share->query.title, *rows);
-            share->result.rows = std::move(rows);
-            share->result.whole = true;
-        } catch (...) {
-            share->result.error = std::current_exception();
-        }
     }
 
     std::vector<ShareResult> results;
