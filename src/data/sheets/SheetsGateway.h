@@ -117,11 +117,12 @@ struct ShareQuery {
 struct ShareResult {
     std::optional<RowTable> rows;
     std::exception_ptr error;
-    // The rows are the whole worksheet (a condition's column is missing, the rows kept moving, or
-    // the conditions' columns hold nothing below the header): the caller filters them.
+    // The rows are the whole worksheet (no condition asks for a text, a condition's column is
+    // missing, the rows kept moving, or the conditions' columns hold nothing below the header): the
+    // caller filters them.
     bool whole = false;
 
-    // The rows, or rethrows the error.
+    // The rows, moved out (once), or rethrows the error.
     RowTable take();
 };
 
