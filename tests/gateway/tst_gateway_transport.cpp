@@ -52,7 +52,7 @@ void GatewayTransportTest::requestsTakeTheServiceForms()
                          "GET /v4/spreadsheets/selora-test?fields=sheets.properties%28title%2CsheetId%2C"
                          "gridProperties%28rowCount%2CcolumnCount%29%29",
                          "GET /v4/spreadsheets/selora-test/values/%27garis%20kemiskinan%27?majorDimension=ROWS&"
-                         "valueRenderOption=UNFORMATTED_VALUE&dateTimeRenderOption=SERIAL_NUMBER",
+                         "valueRenderOption=UNFORMATTED_VALUE&dateTimeRenderOption=SERIAL_NUMBER&prettyPrint=false",
                          lookup,
                          "PUT /v4/spreadsheets/selora-test/values/%27garis%20kemiskinan%27%21B2%3AB2?"
                          "valueInputOption=USER_ENTERED",

@@ -163,17 +163,15 @@ QCoro::Task<std::optional<RowTable>> Worksheet::readRows() const
     const QUrl url = session->url(Spreadsheet::Session::rangePath(a1::quotedTitle(info_->title)),
                                   {{QStringLiteral("majorDimension"), QStringLiteral("ROWS")},
                                    {QStringLiteral("valueRenderOption"), QStringLiteral("UNFORMATTED_VALUE")},
-                                   {QStringLiteral("dateTimeRenderOption"), QStringLiteral("SERIAL_NUMBER")}});
-    const QByteArray answer = co_await session->send(QByteArrayLiteral("GET"), url);
+                                   {QStringLiteral("dateTimeRenderOption"), QStringLiteral("SERIAL_NUMBER")},
+                                   {QStringLiteral("prettyPrint"), QStringLiteral("false")}});
+    QByteArray answer = co_await session->send(QByteArrayLiteral("GET"), url);
     // A regency's households are tens of megabytes of JSON: they are read into the table away
-    // from the user-interface thread.
-    auto parsing = offload(session->transport, [answer] {
+    // from the user-interface thread, and the answer is let go there as soon as the table is built.
+    auto parsing = offload(session->transport, [answer = std::move(answer)]() mutable {
         auto parsed = std::make_shared<ParsedRows>();
         try {
-            // Read in place when the buffer has room past the answer: a regency's answer is not
-            // copied again.
-            parsed->rows = rowsFromValueRange(std::string_view(answer.constData(), std::size_t(answer.size())),
-                                              std::size_t(answer.capacity()));
+            parsed->rows = rowsFromAnswer(std::move(answer));
         } catch (const std::exception &e) {
             parsed->error = QString::fromUtf8(e.what());
         }
