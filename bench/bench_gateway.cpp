@@ -62,7 +62,7 @@ double wholeReadBytes()
         bench::DemoService &service = province();
         test::run(service.gateway().openSpreadsheet(service.keyDocument()));
         service.emulator().resetStats();
-        test::run(service.gateway().readWorksheet(service.keyDocument(), QStringLiteral("sampel")));
+        test::run(service.gateway().readWorksheet(worksheets::sampel));
         return double(service.emulator().stats().bytesSent);
     }();
     return bytes;
@@ -90,7 +90,7 @@ void BM_ReadSampel(benchmark::State &state)
 std::vector<CellEquals> officerConditions(const std::string &role)
 {
     bench::DemoService &service = province();
-    const RowTable officers = test::run(service.gateway().readWorksheet(service.keyDocument(), QStringLiteral("petugas")));
+    const RowTable officers = test::run(service.gateway().readWorksheet(worksheets::petugas));
     for (int r = 0; r < officers.rowCount(); ++r) {
         if (officers.value(r, "status") != role)
             continue;
@@ -115,11 +115,11 @@ void BM_ReadShare(benchmark::State &state)
     const double whole = wholeReadBytes();
     const std::vector<CellEquals> conditions = officerConditions(role);
     const QString title = QStringLiteral("sampel");
-    service.gateway().rememberHeader(title, test::run(service.gateway().readShare(service.keyDocument(), {title, conditions})));
+    service.gateway().rememberHeader(title, test::run(service.gateway().readShare(Account::A, {title, conditions})));
     service.emulator().resetStats();
     int rows = 0;
     for (auto _ : state)
-        rows = test::run(service.gateway().readShare(service.keyDocument(), {title, conditions})).rowCount();
+        rows = test::run(service.gateway().readShare(Account::A, {title, conditions})).rowCount();
     const sheetsemu::Stats stats = service.emulator().stats();
     const double n = double(state.iterations());
     state.counters["rows"] = double(rows);

@@ -112,8 +112,8 @@ void GatewaySharesTest::shareIsTheFilteredWholeRead()
     QFETCH(int, rows);
     GatewayFixture f;
     f.sheet("sampel", sampelRows());
-    const RowTable whole = run(f.gateway->readWorksheet(f.a.document, "sampel"));
-    const RowTable share = run(f.gateway->readShare(f.a.document, query("sampel", conditions)));
+    const RowTable whole = run(f.gateway->readWorksheet({"sampel", Account::A}));
+    const RowTable share = run(f.gateway->readShare(Account::A, query("sampel", conditions)));
     QCOMPARE(share.rowCount(), rows);
     QCOMPARE(rowsText(share), rowsText(filtered(whole, conditions)));
     QVERIFY(share == filtered(whole, conditions));
@@ -128,10 +128,10 @@ void GatewaySharesTest::twoRequestsOnceTheHeaderIsKnown()
     run(f.gateway->openSpreadsheet(f.a.document)); // the worksheet list, kept
     f.emulator.resetStats();
     // Not knowing where the columns are, the first request finds them in the header.
-    run(f.gateway->readShare(f.a.document, query("sampel", enumerator)));
+    run(f.gateway->readShare(Account::A, query("sampel", enumerator)));
     QCOMPARE(requestCount(f.emulator.stats(), kBatchGet), qint64(3));
     f.emulator.resetStats();
-    run(f.gateway->readShare(f.a.document, query("sampel", enumerator)));
+    run(f.gateway->readShare(Account::A, query("sampel", enumerator)));
     QCOMPARE(f.emulator.stats().totalRequests, qint64(2));
     QCOMPARE(requestCount(f.emulator.stats(), kBatchGet), qint64(2));
 
@@ -144,7 +144,7 @@ void GatewaySharesTest::twoRequestsOnceTheHeaderIsKnown()
         stored.addCell(header);
     g.gateway->rememberHeader("sampel", stored.finish());
     g.emulator.resetStats();
-    const RowTable share = run(g.gateway->readShare(g.a.document, query("sampel", enumerator)));
+    const RowTable share = run(g.gateway->readShare(Account::A, query("sampel", enumerator)));
     QCOMPARE(share.rowCount(), 5);
     QCOMPARE(g.emulator.stats().totalRequests, qint64(2));
 }
@@ -153,9 +153,9 @@ void GatewaySharesTest::noRowMeetsTheConditions()
 {
     GatewayFixture f;
     f.sheet("sampel", sampelRows());
-    run(f.gateway->readShare(f.a.document, query("sampel", {{"kabkota", "7301"}})));
+    run(f.gateway->readShare(Account::A, query("sampel", {{"kabkota", "7301"}})));
     f.emulator.resetStats();
-    const RowTable share = run(f.gateway->readShare(f.a.document, query("sampel", {{"kabkota", "9999"}})));
+    const RowTable share = run(f.gateway->readShare(Account::A, query("sampel", {{"kabkota", "9999"}})));
     QCOMPARE(f.emulator.stats().totalRequests, qint64(1)); // the columns alone
     QCOMPARE(share.rowCount(), 0);
     QCOMPARE(share.columnCount(), 8);
@@ -170,7 +170,7 @@ void GatewaySharesTest::aMissingConditionColumnReadsWhole()
     f.emulator.resetStats();
     std::vector<ShareQuery> queries;
     queries.push_back(query("sampel", {{"kodePetugas", "P1"}, {"kabkota", "7301"}}));
-    std::vector<ShareResult> results = run(f.gateway->readShares(f.a.document, std::move(queries)));
+    std::vector<ShareResult> results = run(f.gateway->readShares(Account::A, std::move(queries)));
     QVERIFY(results[0].whole);
     QCOMPARE(results[0].take().rowCount(), 10); // every row, for the caller to filter
     QCOMPARE(requestCount(f.emulator.stats(), kBatchGet), qint64(2));
@@ -180,11 +180,11 @@ void GatewaySharesTest::aMissingConditionColumnReadsWhole()
     f.sheet("kosong", Json::parse(R"([["no", "kabkota"], [], [null, null, "elsewhere"]])"));
     queries.clear();
     queries.push_back(query("kosong", {{"kabkota", "7301"}}));
-    results = run(f.gateway->readShares(f.a.document, std::move(queries)));
+    results = run(f.gateway->readShares(Account::A, std::move(queries)));
     QVERIFY(results[0].whole);
     QCOMPARE(results[0].take().rowCount(), 2);
     f.sheet("header only", Json::parse(R"([["no", "kabkota"]])"));
-    QCOMPARE(errorOf([&] { run(f.gateway->readShare(f.a.document, query("header only", {{"kabkota", "7301"}}))); }),
+    QCOMPARE(errorOf([&] { run(f.gateway->readShare(Account::A, query("header only", {{"kabkota", "7301"}}))); }),
              QString("the worksheet \"header only\" has no rows"));
 }
 
@@ -229,7 +229,7 @@ void GatewaySharesTest::rowsThatMoveAreReadAgain()
     GatewayFixture f;
     f.sheet("sampel", sampelRows());
     const Conditions enumerator{{"kodePcl", "P1"}, {"kabkota", "7301"}};
-    run(f.gateway->readShare(f.a.document, query("sampel", enumerator)));
+    run(f.gateway->readShare(Account::A, query("sampel", enumerator)));
     Served served(f.emulator);
     served.afterColumns = [&](int n) {
         if (n == 1)
@@ -238,10 +238,10 @@ void GatewaySharesTest::rowsThatMoveAreReadAgain()
     f.emulator.resetStats();
     std::vector<ShareQuery> queries;
     queries.push_back(query("sampel", enumerator));
-    std::vector<ShareResult> results = run(f.gateway->readShares(f.a.document, std::move(queries)));
+    std::vector<ShareResult> results = run(f.gateway->readShares(Account::A, std::move(queries)));
     QVERIFY(!results[0].whole);
     const RowTable share = results[0].take();
-    const RowTable whole = run(f.gateway->readWorksheet(f.a.document, "sampel"));
+    const RowTable whole = run(f.gateway->readWorksheet({"sampel", Account::A}));
     QCOMPARE(rowsText(share), rowsText(filtered(whole, enumerator)));
     QVERIFY(share.rowCount() > 0);
     QCOMPARE(served.columnReads, columnReads);
@@ -252,7 +252,7 @@ void GatewaySharesTest::rowsThatKeepMovingAreReadWhole()
     GatewayFixture f;
     f.sheet("sampel", sampelRows());
     const Conditions supervisor{{"kabkota", "7301"}};
-    run(f.gateway->readShare(f.a.document, query("sampel", supervisor)));
+    run(f.gateway->readShare(Account::A, query("sampel", supervisor)));
     Served served(f.emulator);
     // Every columns read is followed by a person sorting the worksheet one way, then the other.
     served.afterColumns = [&](int n) {
@@ -263,14 +263,14 @@ void GatewaySharesTest::rowsThatKeepMovingAreReadWhole()
     f.emulator.resetStats();
     std::vector<ShareQuery> queries;
     queries.push_back(query("sampel", supervisor));
-    std::vector<ShareResult> results = run(f.gateway->readShares(f.a.document, std::move(queries)));
+    std::vector<ShareResult> results = run(f.gateway->readShares(Account::A, std::move(queries)));
     QVERIFY(results[0].whole);
     QCOMPARE(served.columnReads, 2);
     QCOMPARE(requestCount(f.emulator.stats(), kBatchGet), qint64(5));
     QCOMPARE(f.emulator.stats().totalRequests, qint64(5));
     const RowTable whole = results[0].take();
     QCOMPARE(whole.rowCount(), 10);
-    QCOMPARE(rowsText(filtered(whole, supervisor)), rowsText(filtered(run(f.gateway->readWorksheet(f.a.document, "sampel")), supervisor)));
+    QCOMPARE(rowsText(filtered(whole, supervisor)), rowsText(filtered(run(f.gateway->readWorksheet({"sampel", Account::A})), supervisor)));
 }
 
 void GatewaySharesTest::scatteredRowsInFewRanges()
@@ -283,14 +283,14 @@ void GatewaySharesTest::scatteredRowsInFewRanges()
     f.sheet("sampel", rows, 1000, 3);
     QStringList served;
     QObject::connect(&f.emulator, &sheetsemu::Emulator::requestServed, [&](const QString &line) { served << line; });
-    const RowTable share = run(f.gateway->readShare(f.a.document, query("sampel", {{"kabkota", "7301"}})));
+    const RowTable share = run(f.gateway->readShare(Account::A, query("sampel", {{"kabkota", "7301"}})));
     QCOMPARE(share.rowCount(), 300);
     QCOMPARE(share.cell(299, 2), std::string_view("ruta 900"));
     const QString rowsRead = served.filter(QStringLiteral("majorDimension=ROWS")).value(0);
     QCOMPARE(rowsRead.count(QStringLiteral("ranges=")), 101); // the header and 100 runs
     // The runs closest together are read as one, the rows between them dropped.
     QVERIFY(rowsRead.contains(QStringLiteral("ranges=%27sampel%27%21A4%3AC604&"))); // 'sampel'!A4:C604
-    const RowTable whole = run(f.gateway->readWorksheet(f.a.document, "sampel"));
+    const RowTable whole = run(f.gateway->readWorksheet({"sampel", Account::A}));
     QVERIFY(share == filtered(whole, {{"kabkota", "7301"}}));
 }
 
@@ -303,21 +303,21 @@ void GatewaySharesTest::severalWorksheetsInTwoRequests()
     f.sheet("updating", Json::parse(R"([["no", "kabkota", "kodePcl"], ["b1", "7301", "P1"], ["b2", "7302", "P1"],
                                         ["b3", "7301", "P2"], ["b4", "7301", "P1"]])"));
     for (const char *title : {"sampel", "updating"})
-        f.gateway->rememberHeader(title, run(f.gateway->readWorksheet(f.a.document, title)));
+        f.gateway->rememberHeader(title, run(f.gateway->readWorksheet({title, Account::A})));
     f.emulator.resetStats();
     const Conditions enumerator{{"kodePcl", "P1"}, {"kabkota", "7301"}};
     std::vector<ShareQuery> queries;
     queries.push_back(query("sampel", enumerator));
     queries.push_back(query("updating", enumerator));
     queries.push_back(query("petugas", {})); // whole, in the request of the rows
-    std::vector<ShareResult> results = run(f.gateway->readShares(f.a.document, std::move(queries)));
+    std::vector<ShareResult> results = run(f.gateway->readShares(Account::A, std::move(queries)));
     QCOMPARE(f.emulator.stats().totalRequests, qint64(2));
     QCOMPARE(results[0].take().rowCount(), 5);
     QCOMPARE(rowsText(results[1].take()), QString(R"(no|kabkota|kodePcl [{"no":"b1","kabkota":"7301","kodePcl":"P1"},)"
                                                   R"({"no":"b4","kabkota":"7301","kodePcl":"P1"}])"));
     QVERIFY(results[2].whole);
     const RowTable petugas = results[2].take();
-    QVERIFY(petugas == run(f.gateway->readWorksheet(f.a.document, "petugas")));
+    QVERIFY(petugas == run(f.gateway->readWorksheet({"petugas", Account::A})));
     QCOMPARE(rowsText(petugas), QString(R"(kodePetugas|status [{"kodePetugas":"P1","status":"PCL"},)"
                                         R"({"kodePetugas":"7","status":"true"}])"));
 }
@@ -329,12 +329,12 @@ void GatewaySharesTest::failuresOfAShare()
     std::vector<ShareQuery> queries;
     queries.push_back(query("sampel", {{"kabkota", "7301"}}));
     queries.push_back(query("updating", {{"kabkota", "7301"}}));
-    std::vector<ShareResult> results = run(f.gateway->readShares(f.a.document, std::move(queries)));
+    std::vector<ShareResult> results = run(f.gateway->readShares(Account::A, std::move(queries)));
     QCOMPARE(results[0].take().rowCount(), 6); // a missing worksheet fails its own query alone
     QCOMPARE(errorOf([&] { results[1].take(); }), QString("the worksheet \"updating\" was not found"));
 
     f.refuse("GET", "values:batchGet");
-    QCOMPARE(errorOf([&] { run(f.gateway->readShare(f.a.document, query("sampel", {{"kabkota", "7301"}}))); }),
+    QCOMPARE(errorOf([&] { run(f.gateway->readShare(Account::A, query("sampel", {{"kabkota", "7301"}}))); }),
              QString("The caller does not have permission"));
 }
 

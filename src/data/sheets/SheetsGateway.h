@@ -154,7 +154,7 @@ public:
     QCoro::Task<RowTable> readWorksheet(WorksheetUse use);
 
     // The rows of each query's worksheet that meet its conditions, as readRows gives them (header
-    // and cells; rows in worksheet order), read with keyDocument in two requests for all queries
+    // and cells; rows in worksheet order), read with account in two requests for all queries
     // together: the header and the key and condition columns first, then the rows that meet the
     // conditions, as runs of consecutive rows. Every row read must still hold the key (column A)
     // and the condition texts found for it; when rows moved in between, the share is read again,
@@ -167,9 +167,9 @@ public:
     // The header of each worksheet is kept for the app's lifetime, so that the first request reads
     // the condition columns where they are; when it did not know them (or they moved), it is
     // followed by one more request for them.
-    QCoro::Task<std::vector<ShareResult>> readShares(QByteArray keyDocument, std::vector<ShareQuery> queries);
+    QCoro::Task<std::vector<ShareResult>> readShares(Account account, std::vector<ShareQuery> queries);
     // readShares of one query; throws SheetsError where its result holds an error.
-    QCoro::Task<RowTable> readShare(QByteArray keyDocument, ShareQuery query);
+    QCoro::Task<RowTable> readShare(Account account, ShareQuery query);
     // The header of the worksheet titled title as rows hold it (rows kept from an earlier read):
     // the next share read looks for the condition columns there first.
     void rememberHeader(const QString &title, const RowTable &rows);

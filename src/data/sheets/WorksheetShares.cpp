@@ -450,16 +450,17 @@ void SheetsGateway::rememberHeader(const QString &title, const RowTable &rows)
     headers_[title] = std::move(header);
 }
 
-QCoro::Task<RowTable> SheetsGateway::readShare(QByteArray keyDocument, ShareQuery query)
+QCoro::Task<RowTable> SheetsGateway::readShare(Account account, ShareQuery query)
 {
     std::vector<ShareQuery> one;
     one.push_back(std::move(query));
-    std::vector<ShareResult> results = co_await readShares(std::move(keyDocument), std::move(one));
+    std::vector<ShareResult> results = co_await readShares(account, std::move(one));
     co_return results.front().take();
 }
 
-QCoro::Task<std::vector<ShareResult>> SheetsGateway::readShares(QByteArray keyDocument, std::vector<ShareQuery> queries)
+QCoro::Task<std::vector<ShareResult>> SheetsGateway::readShares(Account account, std::vector<ShareQuery> queries)
 {
+    const QByteArray keyDocument = settings_.keyDocument(account);
     auto shares = std::make_shared<Shares>(queries.size());
     for (std::size_t i = 0; i < queries.size(); ++i)
         (*shares)[i].query = std::move(queries[i]);
