@@ -1,19 +1,22 @@
 #include "data/store/LocalStore.h"
-#include "support/LogCapture.h"
 #include "data/store/OfflineList.h"
 #include "data/store/StoreKeys.h"
+#include "support/LogCapture.h"
+#include "support/RunTask.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 
 #include <sqlite3.h>
 
 using namespace kawero;
+using kawero::test::run;
 
 namespace {
 
@@ -37,6 +40,7 @@ private slots:
     void writesAreSeenAtOnceAndRemovalsPersist();
     void queueMergesOrAppends();
     void removeSentKeepsWhatChanged();
+    void durableWritesAreAwaitedWithoutBlocking();
     void queueStartsAFreshListOverAnotherShape();
     void queueKeepsTheEntriesAroundADamagedOne();
     void rowsAreKeptCompactAndReadWhenAsked();
@@ -126,13 +130,13 @@ void StoreTest::queueMergesOrAppends()
     QTemporaryDir dir;
     {
         auto store = LocalStore::open(dir.path());
-        auto first = offline::queue(*store, entry("11", "Belum"));
+        auto first = run(offline::queue(*store, entry("11", "Belum")));
         QCOMPARE(first.count, 1);
         QVERIFY(first.persisted);
-        QCOMPARE(offline::queue(*store, entry("12", "Sudah")).count, 2);
+        QCOMPARE(run(offline::queue(*store, entry("12", "Sudah"))).count, 2);
         // A later failure for household 11 merges into its entry where it stands: its newer answer
         // wins, the answer it did not touch stays, a new one follows, and "id" stays last.
-        QCOMPARE(offline::queue(*store, Json{{"sPencacahan", "Sudah"}, {"catatanKor", "1"}, {"id", "11"}}).count, 2);
+        QCOMPARE(run(offline::queue(*store, Json{{"sPencacahan", "Sudah"}, {"catatanKor", "1"}, {"id", "11"}})).count, 2);
     }
     auto store = LocalStore::open(dir.path()); // it reached the disk
     const Json list = offline::entries(*store);
@@ -146,24 +150,75 @@ void StoreTest::removeSentKeepsWhatChanged()
     QTemporaryDir dir;
     {
         auto store = LocalStore::open(dir.path());
-        offline::queue(*store, Json{{"sPencacahan", "Sudah"}, {"r203k", "3"}, {"miskin", "Miskin"}, {"id", "1"}});
-        offline::queue(*store, entry("2", "Belum"));
+        run(offline::queue(*store, Json{{"sPencacahan", "Sudah"}, {"r203k", "3"}, {"miskin", "Miskin"}, {"id", "1"}}));
+        run(offline::queue(*store, entry("2", "Belum")));
 
         // The send wrote sPencacahan and r203k; r203k was queued anew with another value meanwhile,
         // and miskin was not part of the send: both stay.
-        offline::queue(*store, Json{{"r203k", "4"}, {"id", "1"}});
-        auto result = offline::removeSent(*store, "1", Json{{"sPencacahan", "Sudah"}, {"r203k", "3"}});
+        run(offline::queue(*store, Json{{"r203k", "4"}, {"id", "1"}}));
+        auto result = run(offline::removeSent(*store, "1", Json{{"sPencacahan", "Sudah"}, {"r203k", "3"}}));
         QCOMPARE(result.count, 2);
         QVERIFY(result.persisted);
         QCOMPARE(offline::entries(*store)[0].dump(), Json({{"r203k", "4"}, {"miskin", "Miskin"}, {"id", "1"}}).dump());
 
         // An entry left with its "id" alone goes; the key goes with the last entry.
-        QCOMPARE(offline::removeSent(*store, "1", Json{{"r203k", "4"}, {"miskin", "Miskin"}}).count, 1);
-        QCOMPARE(offline::removeSent(*store, "9", Json{{"r203k", "3"}}).count, 1); // no such entry
-        QCOMPARE(offline::removeSent(*store, "2", Json{{"sPencacahan", "Belum"}, {"r203k", "3"}}).count, 0);
+        QCOMPARE(run(offline::removeSent(*store, "1", Json{{"r203k", "4"}, {"miskin", "Miskin"}})).count, 1);
+        QCOMPARE(run(offline::removeSent(*store, "9", Json{{"r203k", "3"}})).count, 1); // no such entry
+        QCOMPARE(run(offline::removeSent(*store, "2", Json{{"sPencacahan", "Belum"}, {"r203k", "3"}})).count, 0);
         QVERIFY(!store->read(keys::listoffline));
     }
     QVERIFY(!LocalStore::open(dir.path())->read(keys::listoffline)); // the removal reached the disk
+}
+
+// While another connection holds the database, the writer cannot commit: a durable write returns
+// to its caller at once (in memory already), and resumes it, on its thread, once the value is on
+// disk. Removing the list's delivered entries, down to the last, is awaited the same way.
+void StoreTest::durableWritesAreAwaitedWithoutBlocking()
+{
+    QTemporaryDir dir;
+    auto store = LocalStore::open(dir.path());
+    run(offline::queue(*store, entry("1", "Sudah")));
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(store->databasePath().toUtf8().constData(), &other), SQLITE_OK);
+    const auto onDisk = [&]() -> std::string {
+        sqlite3_stmt *select = nullptr;
+        sqlite3_prepare_v2(other, "SELECT value FROM kv WHERE key = 'listoffline'", -1, &select, nullptr);
+        std::string value = sqlite3_step(select) == SQLITE_ROW
+            ? std::string(reinterpret_cast<const char *>(sqlite3_column_text(select, 0)))
+            : std::string("(none)");
+        sqlite3_finalize(select);
+        return value;
+    };
+
+    struct Awaited {
+        bool done = false;
+        offline::QueueResult result;
+        QThread *resumedOn = nullptr;
+    };
+    // Named: the captures of a coroutine lambda live in the lambda, not in its frame.
+    const auto awaitInto = [](QCoro::Task<offline::QueueResult> task, Awaited &out) -> QCoro::Task<> {
+        out.result = co_await task;
+        out.resumedOn = QThread::currentThread();
+        out.done = true;
+    };
+    const Json two = Json::array({entry("1", "Sudah"), entry("2", "Belum")});
+    for (const bool removing : {false, true}) {
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        Awaited awaited;
+        const QCoro::Task<> waiting = removing ? awaitInto(offline::removeDelivered(*store, two), awaited)
+                                               : awaitInto(offline::queue(*store, entry("2", "Belum")), awaited);
+        QVERIFY(!awaited.done);
+        QCOMPARE(offline::entries(*store).size(), removing ? std::size_t(0) : std::size_t(2)); // memory, at once
+        QTest::qWait(50); // the writer is held meanwhile; the caller's event loop runs
+        QVERIFY(!awaited.done);
+        QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        QTRY_VERIFY(awaited.done);
+        QVERIFY(awaited.result.persisted);
+        QCOMPARE(awaited.result.count, removing ? 0 : 2);
+        QCOMPARE(awaited.resumedOn, QThread::currentThread());
+        QCOMPARE(onDisk(), removing ? std::string("(none)") : two.dump());
+    }
+    sqlite3_close(other);
 }
 
 void StoreTest::queueStartsAFreshListOverAnotherShape()
@@ -171,7 +226,7 @@ void StoreTest::queueStartsAFreshListOverAnotherShape()
     QTemporaryDir dir;
     auto store = LocalStore::open(dir.path());
     store->write(keys::listoffline, Json::object({{"not", "a list"}}));
-    QCOMPARE(offline::queue(*store, entry("5", "Sudah")).count, 1);
+    QCOMPARE(run(offline::queue(*store, entry("5", "Sudah"))).count, 1);
     QCOMPARE(store->read(keys::listoffline)->dump(), Json::array({entry("5", "Sudah")}).dump());
 }
 
@@ -184,7 +239,7 @@ void StoreTest::queueKeepsTheEntriesAroundADamagedOne()
     QCOMPARE(usable.size(), size_t(2));
     QCOMPARE(usable[1]["id"].get<std::string>(), std::string("2"));
 
-    const auto result = offline::queue(*store, entry("3", "Sudah"));
+    const auto result = run(offline::queue(*store, entry("3", "Sudah")));
     QCOMPARE(result.count, 3);
     // Nothing is lost: the damaged element stays where it was, beside the entries.
     QCOMPARE(store->read(keys::listoffline)->dump(),

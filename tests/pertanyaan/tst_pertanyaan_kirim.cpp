@@ -2,9 +2,12 @@
 // as given, or wait in the offline list (one merged entry per household, newer answers winning),
 // and the badge counts what waits.
 #include "PertanyaanFixture.h"
+#include "support/RunTask.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace kawero;
 using namespace kawero::test;
@@ -44,6 +47,7 @@ class PertanyaanKirimTest : public QObject {
     Q_OBJECT
 private slots:
     void savedAnswersReachTheRowAsGiven();
+    void nothingIsSentBeforeTheAnswersAreOnDisk();
     void failedSavesQueueOneEntryPerHousehold();
     void directSendTakesWhatItWroteFromTheQueue();
     void queuedAnswersShowWhenTheHouseholdOpens();
@@ -67,7 +71,7 @@ void PertanyaanKirimTest::savedAnswersReachTheRowAsGiven()
     c.tanggalSekarang("tglCacah");
     QVERIFY(c.bisaSimpan());
     c.updateSampel();
-    QVERIFY(c.jawabanAman()); // on the device before anything is sent
+    QTRY_VERIFY(c.jawabanAman()); // on the device before anything is sent
     QVERIFY(!c.bisaSimpan()); // one save at a time
     QTRY_COMPARE(c.kiriman(), K::Terkirim);
     f.settle();
@@ -83,6 +87,32 @@ void PertanyaanKirimTest::savedAnswersReachTheRowAsGiven()
     QCOMPARE(f.queued().size(), size_t(0));
     QCOMPARE(f.app.session.badge(), 0);
     QVERIFY(c.bisaSimpan()); // saved; the officer may save again
+}
+
+// While another connection holds the database the store cannot commit: Save keeps the answers in
+// memory and waits, with the event loop running, and sends nothing; "Siap" stays off. Once the
+// answers are on disk they are sent.
+void PertanyaanKirimTest::nothingIsSentBeforeTheAnswersAreOnDisk()
+{
+    PertanyaanFixture f;
+    PertanyaanController &c = f.open("7");
+    c.ketikAngka("r203k", "6", 1);
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(f.app.store->databasePath().toUtf8().constData(), &other), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    c.updateSampel();
+    QTest::qWait(100);
+    QVERIFY(!c.jawabanAman());
+    QCOMPARE(c.kiriman(), K::Mengirim);
+    QCOMPARE(requestCount(f.service.emulator.stats(), "PUT /v4/spreadsheets/{spreadsheetId}/values/{range}"), qint64(0));
+
+    QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    QTRY_VERIFY(c.jawabanAman());
+    QTRY_COMPARE(c.kiriman(), K::Terkirim);
+    f.settle();
+    QCOMPARE(text(f.sheetRow("7")["r203k"]), text(Json(6)));
+    QCOMPARE(f.queued().size(), size_t(0));
 }
 
 void PertanyaanKirimTest::failedSavesQueueOneEntryPerHousehold()
@@ -212,7 +242,7 @@ void PertanyaanKirimTest::writeThatReportsFalseIsKept()
 void PertanyaanKirimTest::sendWaitsForASyncUnderWay()
 {
     PertanyaanFixture f;
-    offline::queue(*f.app.store, Json{{"r203k", "5"}, {"id", "7"}});
+    run(offline::queue(*f.app.store, Json{{"r203k", "5"}, {"id", "7"}}));
     CloudController &cloud = *f.app.qmlRegistry.cloud();
     f.settle();
     // The sync's write of the older count is slow to land.

@@ -47,7 +47,8 @@ Item {
                 ["no", "namaRuta", "kodePcl", "kabkota", "sPencacahan", "r203k", "r203kp", "catatanKor", "catatanKp",
                  "miskin", "koordinat", "jamKunjungan", "tglCacah", "tglLahirKrt", "ruta"],
                 ["7", "Ani <b>Wati</b>", "P1", "7601", "Belum", "1234", "4", "1", "1", "Miskin", "-4.5, 119.25",
-                 "05-09-2022 14:07", "05-09-2022", "", "3"]
+                 "05-09-2022 14:07", "05-09-2022", "", "3"],
+                ["8", "Budi", "P1", "7601", "Belum", "3", "3", "1", "1", "Tidak", "", "", "", "", "4"]
             ])
             verify(Navigator.toNamed("/dashboard"))
             TestControls.chooseOfficer("Andi", "PCL")
@@ -261,6 +262,29 @@ Item {
             closed()
             compare(answers().tglCacah, "05-03-2026")
             compare(answers().tglLahirKrt, "17-12-2026")
+        }
+
+        // A second tap while the first questionnaire opens: each screen has its own visit, and
+        // each saves into its own household's row.
+        function test_secondTapHasItsOwnVisit() {
+            const first = screen
+            const second = open("8")
+            verify(second !== first)
+            verify(second.controller !== first.controller)
+            compare(findChild(first, "namaRuta").text, "Ani <b>Wati</b>")
+            compare(findChild(second, "namaRuta").text, "Budi")
+            mouseClick(findChild(second, "opsi_sPencacahan_0"))
+            compare(second.controller.jawaban.sPencacahan, "Sudah")
+            compare(Object.keys(first.controller.jawaban).length, 0)
+            mouseClick(findChild(second, "saveButton"))
+            tryCompare(Dialogs, "openCount", 1)
+            tryCompare(findChild(dialogs.openDialogs[0].contentItem, "hasilPesan"), "text", "Jawaban terkirim.")
+            const rows = TestControls.sheet("sampel")
+            compare(rows[1][4], "Belum") // household 7 as it was
+            compare(rows[2][4], "Sudah")
+            // Put back for the other cases.
+            TestControls.setSheet("sampel", [rows[0], rows[1], ["8", "Budi", "P1", "7601", "Belum", "3", "3", "1", "1",
+                                                                 "Tidak", "", "", "", "", "4"]])
         }
 
         function test_saveTellsWhereTheAnswersAre() {

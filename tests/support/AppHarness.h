@@ -33,7 +33,8 @@ struct AppHarness {
     Notices notices{clock};
     Dialogs dialogs{nullptr};
     OfficerSession session{*store};
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &sheets, &session};
+    AppContext context{store.get(), &clock,   &registry, nullptr,   &notices,
+                       &dialogs,    &sheets,  &session,  &location, dir.filePath("documents")};
     Navigator navigator{context, AppPages::routes()};
     Registry qmlRegistry{context};
 
@@ -41,7 +42,6 @@ struct AppHarness {
         : sheets(std::move(settings), clock, TransportOptions{1500, 3, 5, 20})
     {
         context.navigator = &navigator;
-        context.location = &location;
     }
 };
 

@@ -61,8 +61,10 @@ Application::Application(Options options)
     s.sheets = std::make_unique<SheetsGateway>(Settings::load(options_.settingsFile), s.networkClock);
     s.session = std::make_unique<OfficerSession>(*s.store);
     s.location = std::make_unique<QtLocation>(*s.clock, s.sheets->settings().positionFile);
-    context_ = AppContext{s.store.get(),   s.clock.get(),   s.registry.get(), nullptr,         s.notices.get(),
-                          s.dialogs.get(), s.sheets.get(),  s.session.get(),  s.location.get()};
+    context_ = AppContext{s.store.get(),   s.clock.get(),    s.registry.get(),
+                          nullptr,         s.notices.get(),  s.dialogs.get(),
+                          s.sheets.get(),  s.session.get(),  s.location.get(),
+                          paths::documentsDir(options_.dataDir)};
     s.navigator = std::make_unique<Navigator>(context_, AppPages::routes());
     context_.navigator = s.navigator.get();
     s.qmlRegistry = std::make_unique<Registry>(context_);

@@ -34,6 +34,10 @@ private:
     QCoro::Task<> loaded();
     // The sample tab of an enumerator of the province, and its "Update Kuesioner" dialog.
     QCoro::Task<> visitSampel();
+    // The questionnaire of the sample tab's first household: its questions page by page, the date
+    // and the time popup, the "Koordinat" dialog, a position sought, and the "Input Data" dialog
+    // of a save. The offline list is put back as it was.
+    QCoro::Task<> visitPertanyaan();
     QCoro::Task<> settle(int ms = 400);
     // Saves the window as the next picture, after checking that the screen on top is expected.
     void shot(const QString &name, const QString &expectedScreen);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace kawero {
 
 class Clock;
@@ -23,6 +25,7 @@ struct AppContext {
     SheetsGateway *sheets = nullptr;
     OfficerSession *session = nullptr;
     Location *location = nullptr;
+    QString documentsDir; // the app's documents folder (exports go into its folder "KAWERO")
 };
 
 } // namespace kawero

@@ -39,14 +39,13 @@ int usableCount(const Json &list)
     return int(std::count_if(list.begin(), list.end(), [](const Json &e) { return e.is_object(); }));
 }
 
-// Writes the list, or removes the key when it is empty; durably.
-QueueResult persist(LocalStore &store, const Json &list)
+// Writes the list, or removes the key when it is empty; resumes once that is on disk.
+QCoro::Task<QueueResult> persist(LocalStore &store, Json list)
 {
-    if (list.empty()) {
-        store.remove(keys::listoffline);
-        return {0, store.flush()};
-    }
-    return {usableCount(list), store.writeDurably(keys::listoffline, list)};
+    const int count = usableCount(list);
+    const bool persisted = list.empty() ? co_await store.removeDurably(keys::listoffline)
+                                        : co_await store.writeDurably(keys::listoffline, std::move(list));
+    co_return QueueResult{count, persisted};
 }
 
 } // namespace
@@ -60,7 +59,7 @@ Json entries(const LocalStore &store)
     return usable;
 }
 
-QueueResult removeDelivered(LocalStore &store, const Json &delivered)
+QCoro::Task<QueueResult> removeDelivered(LocalStore &store, Json delivered)
 {
     Json list = storedList(store);
     Json kept = Json::array();
@@ -69,10 +68,10 @@ QueueResult removeDelivered(LocalStore &store, const Json &delivered)
         if (!gone)
             kept.push_back(std::move(e));
     }
-    return persist(store, kept);
+    co_return co_await persist(store, std::move(kept));
 }
 
-QueueResult queue(LocalStore &store, const Json &entry)
+QCoro::Task<QueueResult> queue(LocalStore &store, Json entry)
 {
     Json list = storedList(store);
     const Json &id = entry.at("id");
@@ -87,15 +86,15 @@ QueueResult queue(LocalStore &store, const Json &entry)
                 queued[key] = value;
         queued["id"] = id;
     }
-    return persist(store, list);
+    co_return co_await persist(store, std::move(list));
 }
 
-QueueResult removeSent(LocalStore &store, const Json &id, const Json &sent)
+QCoro::Task<QueueResult> removeSent(LocalStore &store, Json id, Json sent)
 {
     Json list = storedList(store);
     const auto same = entryOf(list, id);
     if (same == list.end())
-        return {usableCount(list), true};
+        co_return QueueResult{usableCount(list), true};
     const std::size_t before = same->size();
     for (const auto &[key, value] : sent.items()) {
         const auto it = same->find(key);
@@ -103,10 +102,10 @@ QueueResult removeSent(LocalStore &store, const Json &id, const Json &sent)
             same->erase(it);
     }
     if (same->size() == before)
-        return {usableCount(list), true};
+        co_return QueueResult{usableCount(list), true};
     if (same->size() == 1)
         list.erase(same);
-    return persist(store, list);
+    co_return co_await persist(store, std::move(list));
 }
 
 } // namespace kawero::offline

@@ -7,6 +7,7 @@
 #include "app/features/dashboard/cloud/PetugasModel.h"
 #include "app/features/dashboard/cloud/SampelModel.h"
 #include "app/features/dashboard/cloud/UpdatingModel.h"
+#include "app/features/dashboard/cloud/export/Ekspor.h"
 #include "app/session/OfficerSession.h"
 #include "data/records/Fenomena.h"
 #include "data/records/Gk.h"
@@ -69,6 +70,7 @@ class CloudController : public Controller {
     Q_PROPERTY(kawero::Refresh::State refreshState READ refreshState NOTIFY changed)
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
     Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
+    Q_PROPERTY(kawero::Ekspor *ekspor READ ekspor CONSTANT)
 public:
 
     explicit CloudController(AppContext &context, QObject *parent = nullptr);
@@ -98,6 +100,8 @@ public:
     // "Hi, " and the officer's name and role ("Hi, Andi/PCL"); "Hi, " alone without a name.
     QString greeting() const;
     bool syncing() const { return syncing_; } // an offline sync is under way
+    // The supervisor panels' progress workbooks; their outcome shows as a notice.
+    Ekspor *ekspor() { return &ekspor_; }
     // Loads, restores, refreshes and syncs under way (what the tour and the tests wait for).
     int pendingWork() const { return pending_.count(); }
 
@@ -205,6 +209,7 @@ private:
     SampelModel listSampel_;
     SampelModel listMiskin_;
     UpdatingModel listUpdating_;
+    Ekspor ekspor_;
     std::shared_ptr<const RowTable> sampelTerpilih_ = std::make_shared<const RowTable>();
     std::shared_ptr<const RowTable> updatingTerpilih_ = std::make_shared<const RowTable>();
     Gk gkTerpilih_;

@@ -30,20 +30,19 @@ PengirimanJawaban &PengirimanJawaban::of(AppContext &context)
     return *registry.put(std::make_unique<PengirimanJawaban>(context), true);
 }
 
-bool PengirimanJawaban::tulisDulu(const QString &no, const Json &answers)
+QCoro::Task<bool> PengirimanJawaban::tulisDulu(QString no, Json answers)
 {
-    Json entry = answers;
-    entry["id"] = no.toStdString();
-    const offline::QueueResult queued = offline::queue(*context_.store, entry);
+    answers["id"] = no.toStdString();
+    const offline::QueueResult queued = co_await offline::queue(*context_.store, std::move(answers));
     if (!queued.persisted)
         devlog::write(QStringLiteral("jawaban ruta %1 belum tersimpan di disk; tetap dikirim").arg(no));
-    return queued.persisted;
+    co_return queued.persisted;
 }
 
 QCoro::Task<bool> PengirimanJawaban::simpan(QString no, Json answers)
 {
     const auto work = pending_.start();
-    const bool persisted = tulisDulu(no, answers);
+    const bool persisted = co_await tulisDulu(no, std::move(answers));
     context_.session->setBadge(int(offline::entries(*context_.store).size()));
     co_return persisted;
 }
@@ -78,7 +77,8 @@ void PengirimanJawaban::lepasGiliran()
 QCoro::Task<PengirimanJawaban::Hasil> PengirimanJawaban::kirim(QString no, Json answers, std::function<void()> aman)
 {
     const auto work = pending_.start();
-    tulisDulu(no, answers);
+    // On disk before anything is sent: a process killed from here on finds them in the list.
+    co_await tulisDulu(no, answers);
     if (aman)
         aman();
 
@@ -96,7 +96,7 @@ QCoro::Task<PengirimanJawaban::Hasil> PengirimanJawaban::kirim(QString no, Json 
     LocalStore &store = *context_.store;
     int waiting = 0;
     if (sent) {
-        waiting = offline::removeSent(store, no.toStdString(), answers).count;
+        waiting = (co_await offline::removeSent(store, no.toStdString(), answers)).count;
         // The households are read again, so that the sample tab shows what was written.
         if (auto *cloud = context_.registry->find<CloudController>())
             cloud->startGetSampel();

@@ -48,7 +48,9 @@ public:
     int pendingWork() const { return pending_.count(); }
 
 private:
-    bool tulisDulu(const QString &no, const Json &answers);
+    // Merges the answers into the household's entry of the offline list; resumes once it is on
+    // disk (true) or its commit failed (false: kept in memory for this run).
+    QCoro::Task<bool> tulisDulu(QString no, Json answers);
     // Waits for the turn of this send: after the sends before it, and after a sync under way.
     QCoro::Task<> giliran();
     void lepasGiliran();
