@@ -60,6 +60,8 @@ void CloudController::onInit()
     const Ticket updating = ticket(updatingRuns_);
     restoreOfficer();
     restoreRows(sampel, updating);
+    // The share reads look for the officer's columns where the stored rows have them.
+    rememberStoredHeaders();
     startGetSampel();
     startGetUpdating();
     restoreLists();
@@ -178,6 +180,18 @@ QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
         emit changed();
 }
 
+void CloudController::rememberStoredHeaders()
+{
+    const std::pair<const WorksheetUse &, const char *> stored[] = {{worksheets::sampel, keys::sampelTerpilih},
+                                                                    {worksheets::updating, keys::updatingTerpilih}};
+    for (const auto &[use, key] : stored) {
+        const LocalStore::Bytes bytes = context_.store->bytes(key);
+        const std::optional<RowTable> header = bytes ? RowTable::storedHeader(*bytes) : std::nullopt;
+        if (header)
+            context_.sheets->rememberHeader(use.title, *header);
+    }
+}
+
 void CloudController::showSampel(const officerrows::SampelList &list)
 {
     sampelTerpilih_ = list.rows;
@@ -281,13 +295,18 @@ QCoro::Task<bool> CloudController::refresh()
     const auto work = pending_.start();
     RefreshWatchdog watchdog(*context_.clock, *context_.notices, this, refreshState_, [this] { emit changed(); });
 
-    const bool sampel = co_await getSampel();
+    // The three loaders start together, so that their reads share requests; each applies its own
+    // result, and the job takes them in order.
+    QCoro::Task<bool> loadingSampel = getSampel();
+    QCoro::Task<bool> loadingPetugas = getPetugas();
+    QCoro::Task<bool> loadingGk = getGk();
+    const bool sampel = co_await std::move(loadingSampel);
     if (!self)
         co_return false;
-    const bool petugas = co_await getPetugas();
+    const bool petugas = co_await std::move(loadingPetugas);
     if (!self)
         co_return false;
-    const bool gk = co_await getGk();
+    const bool gk = co_await std::move(loadingGk);
     if (!self)
         co_return false;
     watchdog.end();
