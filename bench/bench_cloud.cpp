@@ -6,6 +6,7 @@
 // emulator serves from a process of its own, so that its work is not counted as the app's. Run one
 // benchmark per process (--benchmark_filter) for a clean peak.
 #include "DemoService.h"
+#include "Probes.h"
 #include "SupervisorStore.h"
 
 #include "app/core/AppContext.h"
@@ -48,28 +49,6 @@ double peakRssMb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// The longest gap between the ticks of a 1 ms timer on the user-interface thread.
-class BlockProbe {
-public:
-    BlockProbe()
-    {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-        clock_.start();
-        timer_.start();
-    }
-    double longestMs() const { return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
 
 // The app's services around one cloud controller, on a store in a temporary folder.
 struct Phone {
@@ -173,7 +152,7 @@ void BM_GetSampel(benchmark::State &state)
     const double peakBefore = peakRssMb();
     double longestBlock = 0;
     for (auto _ : state) {
-        BlockProbe probe;
+        bench::BlockProbe probe;
         if (!test::run(cloud.getSampel()) || cloud.listSampel()->count() != kHouseholds)
             state.SkipWithError("getSampel did not load the households");
         longestBlock = std::max(longestBlock, probe.longestMs());
@@ -200,7 +179,7 @@ void BM_RestoreFromStore(benchmark::State &state)
         state.PauseTiming();
         auto phone = std::make_unique<Phone>(nullptr, cached.path());
         state.ResumeTiming();
-        BlockProbe probe;
+        bench::BlockProbe probe;
         CloudController cloud(phone->context);
         cloud.onInit();
         while (cloud.pendingWork() > 0)
@@ -262,7 +241,7 @@ void BM_SyncAfterRegencyStored(benchmark::State &state)
         QElapsedTimer sync;
         sync.start();
         phone.store->writeRows(keys::sampelTerpilih, *regency); // what the refresh stores at its end
-        BlockProbe probe;
+        bench::BlockProbe probe;
         const CloudController::SyncResult result = test::run(cloud.updateOffline());
         longestBlock = std::max(longestBlock, probe.longestMs());
         syncMs = std::max(syncMs, sync.nsecsElapsed() / 1e6);

@@ -6,6 +6,7 @@
 // texts (every cell of the rows they read from). The demo has ten households to a census block, so
 // the 2,000 blocks of 20,000 households are repeated to 20,000 rows for the listing-update export.
 #include "DemoService.h"
+#include "Probes.h"
 #include "SupervisorStore.h"
 
 #include "app/features/dashboard/cloud/SampelModel.h"
@@ -36,41 +37,7 @@ namespace {
 
 constexpr int kRecords = 20000;
 
-// The longest gap between the ticks of a 1 ms timer on the user-interface thread.
-class BlockProbe {
-public:
-    BlockProbe()
-    {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-        clock_.start();
-        timer_.start();
-    }
-    double longestMs() const { return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6; }
 
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
-
-// A figure of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
-long statusKb(const char *name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(name) + ':';
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 // Gives freed memory back and starts the peak afresh from the resident memory now, which it gives.
 long resetPeakKb()
@@ -80,7 +47,7 @@ long resetPeakKb()
     if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
         throw std::runtime_error("cannot reset the peak resident memory");
     clear.close();
-    return statusKb("VmRSS");
+    return bench::statusKb("VmRSS");
 }
 
 std::size_t textBytes(const RowTable &rows)
@@ -146,7 +113,7 @@ void measure(benchmark::State &state, const std::function<bool(Ekspor &)> &start
         state.PauseTiming();
         const long before = resetPeakKb();
         state.ResumeTiming();
-        BlockProbe probe;
+        bench::BlockProbe probe;
         QEventLoop loop;
         bool ok = false;
         QObject::connect(&ekspor, &Ekspor::selesai, &loop, [&](bool done) {
@@ -159,7 +126,7 @@ void measure(benchmark::State &state, const std::function<bool(Ekspor &)> &start
         }
         loop.exec();
         longestBlock = std::max(longestBlock, probe.longestMs());
-        growthKb = std::max(growthKb, double(statusKb("VmHWM") - before));
+        growthKb = std::max(growthKb, double(bench::statusKb("VmHWM") - before));
         if (!ok)
             state.SkipWithError("the export failed");
     }
