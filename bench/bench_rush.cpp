@@ -134,7 +134,8 @@ struct Phone {
     Phone(ScaledClock &clock, const Settings &settings)
         : notices(clock)
         , gateway(settings, clock)
-        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway, &session, dir.filePath("documents")}
+        , context{store.get(), &clock,   &registry, nullptr, &notices,
+                  &dialogs,    &gateway, &session,  nullptr, dir.filePath("documents")}
         , cloud(context)
     {
     }

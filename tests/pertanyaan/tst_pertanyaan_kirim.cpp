@@ -97,8 +97,10 @@ void PertanyaanKirimTest::nothingIsSentBeforeTheAnswersAreOnDisk()
     PertanyaanFixture f;
     PertanyaanController &c = f.open("7");
     c.ketikAngka("r203k", "6", 1);
+    QVERIFY(f.app.store->flush()); // the fixture's own writes are in
     sqlite3 *other = nullptr;
     QCOMPARE(sqlite3_open(f.app.store->databasePath().toUtf8().constData(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 5000);
     QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     c.updateSampel();
     QTest::qWait(100);

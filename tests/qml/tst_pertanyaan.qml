@@ -276,11 +276,12 @@ Item {
             mouseClick(findChild(second, "opsi_sPencacahan_0"))
             compare(second.controller.jawaban.sPencacahan, "Sudah")
             compare(Object.keys(first.controller.jawaban).length, 0)
+            const before = TestControls.sheet("sampel")[1][4]
             mouseClick(findChild(second, "saveButton"))
             tryCompare(Dialogs, "openCount", 1)
             tryCompare(findChild(dialogs.openDialogs[0].contentItem, "hasilPesan"), "text", "Jawaban terkirim.")
             const rows = TestControls.sheet("sampel")
-            compare(rows[1][4], "Belum") // household 7 as it was
+            compare(rows[1][4], before) // household 7 as it was
             compare(rows[2][4], "Sudah")
             // Put back for the other cases.
             TestControls.setSheet("sampel", [rows[0], rows[1], ["8", "Budi", "P1", "7601", "Belum", "3", "3", "1", "1",
