@@ -27,6 +27,7 @@ CloudController::CloudController(AppContext &context, QObject *parent)
     : Controller(parent)
     , context_(context)
     , session_(*context.session)
+    , formPemutakhiran_(context, listUpdating_, [this] { startGetUpdating(); })
 {
     connect(&session_, &OfficerSession::officerChanged, this, &CloudController::followOfficer);
     connect(&session_, &OfficerSession::pickedChanged, this, &Controller::changed);
@@ -177,6 +178,7 @@ QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
 void CloudController::showSampel(const officerrows::SampelList &list)
 {
     sampelTerpilih_ = list.rows;
+    listSampel_.setPml(session_.chosen().status == QStringLiteral("PML"));
     listSampel_.setRecords(list.records);
     listMiskin_.setRecords(list.records, list.miskin);
 }
