@@ -208,6 +208,25 @@ Item {
             verify(findChild(dialog().footer, "dialogButton0").enabled)
         }
 
+        function test_pullOnAListPullsThePage() {
+            officer("PCL")
+            const screen = createTemporaryObject(Qt.createComponent(
+                "qrc:/Kawero/app/features/dashboard/cloud/CloudScreen.qml"), root, { width: 412, height: 851 })
+            waitForRendering(screen)
+            const list = findChild(screen, "listPemutakhiran")
+            const entry = findChild(screen, "blok0")
+            const at = entry.mapToItem(screen, entry.width / 2, entry.height / 2)
+            mousePress(screen, at.x, at.y)
+            for (let y = at.y + 10; y <= at.y + 200; y += 10)
+                mouseMove(screen, at.x, y, 16)
+            // The list stays at its top; the page shows the pull.
+            compare(list.verticalOvershoot, 0)
+            verify(findChild(screen, "cloudPage").verticalOvershoot < -80)
+            compare(findChild(screen, "pullText").text, "Release to refresh")
+            mouseRelease(screen, at.x, at.y + 200, Qt.LeftButton, Qt.NoModifier, 16)
+            tryVerify(() => controller.refreshState !== Refresh.Refreshing, 5000, "state " + controller.refreshState + " pending " + controller.pendingWork)
+        }
+
         function test_supervisorPanels() {
             officer("SUPERVISOR")
             const pemutakhiran = card(pemutakhiranComponent)

@@ -30,6 +30,8 @@ Rectangle {
         model: visible ? card.controller.listSampel : null
         clip: true
         spacing: 8
+        // At its top the list stays put, so that pulling further down pulls the page to refresh.
+        boundsBehavior: Flickable.StopAtBounds
 
         // Every entry is 100 high, so the list places entries without measuring them; they are made
         // as they scroll into view. Plain Text items keep an entry light.

@@ -28,6 +28,8 @@ Rectangle {
         model: visible ? card.controller.listUpdating : null
         clip: true
         spacing: 8
+        // At its top the list stays put, so that pulling further down pulls the page to refresh.
+        boundsBehavior: Flickable.StopAtBounds
 
         delegate: Rectangle {
             id: entry
