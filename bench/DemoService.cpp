@@ -8,7 +8,10 @@
 #include <demo/DemoProvince.h>
 #include <sheetsemu/Emulator.h>
 
+#include <QEventLoop>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QUrlQuery>
 
 #include <stdexcept>
@@ -49,16 +52,40 @@ DemoService::DemoService(int households, const Adjust &adjust)
 
 DemoService::~DemoService() = default;
 
-QByteArray DemoService::valuesAnswer(const QString &title)
+QUrl DemoService::valuesUrl(const QString &title) const
 {
-    SheetsTransport &transport = gateway_->transport();
-    const ServiceAccount account = ServiceAccount::fromDocument(keyDocument_);
-    const QByteArray token = test::run(transport.accessToken(account, emulator_->tokenUrl()));
     QUrl url(emulator_->baseUrl().toString() + QStringLiteral("/v4/spreadsheets/") + QLatin1String(kSpreadsheetId)
              + QStringLiteral("/values/") + QString::fromLatin1(QUrl::toPercentEncoding(a1::quotedTitle(title))));
     url.setQuery(QStringLiteral("majorDimension=ROWS&valueRenderOption=UNFORMATTED_VALUE"
-                                "&dateTimeRenderOption=SERIAL_NUMBER"));
-    return test::run(transport.send(QByteArrayLiteral("GET"), url, token));
+                                "&dateTimeRenderOption=SERIAL_NUMBER&prettyPrint=false"));
+    return url;
+}
+
+QByteArray DemoService::token()
+{
+    const ServiceAccount account = ServiceAccount::fromDocument(keyDocument_);
+    return test::run(gateway_->transport().accessToken(account, emulator_->tokenUrl()));
+}
+
+QByteArray DemoService::valuesAnswer(const QString &title)
+{
+    return test::run(gateway_->transport().send(QByteArrayLiteral("GET"), valuesUrl(title), token()));
+}
+
+QByteArray DemoService::compressedValuesAnswer(const QString &title)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(valuesUrl(title));
+    request.setRawHeader("Accept-Encoding", "gzip"); // asked for by name: left compressed
+    request.setRawHeader("Authorization", "Bearer " + token());
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    if (reply->error() != QNetworkReply::NoError || reply->rawHeader("Content-Encoding") != "gzip")
+        throw std::runtime_error("the emulator sent no compressed answer for " + title.toStdString());
+    return reply->readAll();
 }
 
 } // namespace kawero::bench

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -35,12 +36,17 @@ public:
     const QByteArray &keyDocument() const { return keyDocument_; }
 
     // The body of the service's answer to the app's read of a whole worksheet (values of the
-    // quoted title, rows, unformatted), after the transport has undone the compression.
+    // quoted title, rows, unformatted, compact), after the transport has undone the compression.
     QByteArray valuesAnswer(const QString &title);
+    // The same answer's body as it comes over the wire: gzip.
+    QByteArray compressedValuesAnswer(const QString &title);
 
     static constexpr const char *kSpreadsheetId = "selora-demo";
 
 private:
+    QUrl valuesUrl(const QString &title) const;
+    QByteArray token();
+
     QTemporaryDir dir_;
     std::unique_ptr<sheetsemu::Emulator> emulator_;
     SystemClock clock_;

@@ -1,11 +1,12 @@
 // The cloud controller with a supervisor whose regency holds all 20,000 households of the demo
-// province: getSampel (read over loopback from the emulator, filter, records, store write) and the
-// start-up restore of the same rows from the store. Time, the longest stretch the user-interface
-// thread was blocked (a 1 ms timer on it measures the gaps between its ticks), and how far the
-// process's peak resident memory rose. The emulator serves from a process of its own, so that its
-// work is not counted as the app's. Run one benchmark per process (--benchmark_filter) for a
-// clean peak.
+// province: getSampel (read over loopback from the emulator, filter, records, store write), the
+// start-up restore of the same rows from the store, and an offline sync right after those rows
+// were stored. Time, the longest stretch the user-interface thread was blocked (a 1 ms timer on it
+// measures the gaps between its ticks), and how far the process's peak resident memory rose. The
+// emulator serves from a process of its own, so that its work is not counted as the app's. Run one
+// benchmark per process (--benchmark_filter) for a clean peak.
 #include "DemoService.h"
+#include "Probes.h"
 #include "SupervisorStore.h"
 
 #include "app/core/AppContext.h"
@@ -14,6 +15,8 @@
 #include "app/core/Notices.h"
 #include "app/features/dashboard/cloud/CloudController.h"
 #include "data/store/LocalStore.h"
+#include "data/store/OfflineList.h"
+#include "data/store/StoreKeys.h"
 #include "support/KeyDocuments.h"
 #include "support/RunTask.h"
 
@@ -46,28 +49,6 @@ double peakRssMb()
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// The longest gap between the ticks of a 1 ms timer on the user-interface thread.
-class BlockProbe {
-public:
-    BlockProbe()
-    {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-        clock_.start();
-        timer_.start();
-    }
-    double longestMs() const { return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
 
 // The app's services around one cloud controller, on a store in a temporary folder.
 struct Phone {
@@ -84,27 +65,22 @@ struct Phone {
     Phone(SheetsGateway *gateway, const QString &storeDir = {})
         : store(LocalStore::open(storeDir.isEmpty() ? dir.path() : storeDir))
         , session(std::make_unique<OfficerSession>(*store))
-        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, gateway ? gateway : &offline, session.get()}
+        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, gateway ? gateway : &offline, session.get(), dir.filePath("documents")}
     {
     }
 };
 
-// The province, all households in the first supervisor's regency, served by the emulator's
-// command line in a process of its own.
-struct ServedProvince {
+// A workbook served by the emulator's command line in a process of its own, reached with one
+// service account under every key setting.
+struct ServedWorkbook {
     QTemporaryDir dir;
     QProcess emulator;
     SystemClock clock;
     test::KeyPair key = test::makeKeyDocument(QStringLiteral("bench@kawero-test.iam.gserviceaccount.com"));
     std::unique_ptr<SheetsGateway> gateway;
 
-    ServedProvince()
+    explicit ServedWorkbook(nlohmann::ordered_json workbook)
     {
-        demo::Options options;
-        options.households = kHouseholds;
-        options.today = QDate(2026, 12, 17);
-        nlohmann::ordered_json workbook = demo::generateProvince(options);
-        bench::gatherInOneRegency(workbook);
         workbook["accounts"][key.clientEmail.toStdString()] = {{"public_key", key.publicKeyPem.toStdString()}};
         workbook["spreadsheets"][bench::DemoService::kSpreadsheetId]["editors"] =
             nlohmann::ordered_json::array({key.clientEmail.toStdString()});
@@ -124,15 +100,36 @@ struct ServedProvince {
         Settings settings;
         settings.spreadsheetId = QString::fromLatin1(bench::DemoService::kSpreadsheetId);
         settings.serviceAccountA = key.document;
+        settings.serviceAccountB = key.document;
         settings.sheetsEndpoint = QUrl(QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port.readAll().trimmed()));
         gateway = std::make_unique<SheetsGateway>(settings, clock);
     }
-    ~ServedProvince()
+    ~ServedWorkbook()
     {
         emulator.terminate();
         emulator.waitForFinished();
     }
 };
+
+// The province, all households in the first supervisor's regency.
+nlohmann::ordered_json regencyProvince()
+{
+    demo::Options options;
+    options.households = kHouseholds;
+    options.today = QDate(2026, 12, 17);
+    nlohmann::ordered_json workbook = demo::generateProvince(options);
+    bench::gatherInOneRegency(workbook);
+    return workbook;
+}
+
+// A supervisor's store with the regency's households, written by the demo store writer in a
+// process of its own, in dir. False when it was not written.
+bool writeSupervisorStore(const QString &dir)
+{
+    QProcess writer;
+    writer.start(QStringLiteral(KAWERO_DEMO_STORE), {"--data-dir", dir, "--households", QString::number(kHouseholds)});
+    return writer.waitForFinished(120000) && writer.exitCode() == 0;
+}
 
 Petugas supervisor(SheetsGateway &gateway)
 {
@@ -145,7 +142,7 @@ Petugas supervisor(SheetsGateway &gateway)
 
 void BM_GetSampel(benchmark::State &state)
 {
-    ServedProvince province;
+    ServedWorkbook province(regencyProvince());
     Phone phone(province.gateway.get());
     CloudController cloud(phone.context);
     cloud.pilihPetugas(supervisor(*province.gateway)); // also the token and worksheet list
@@ -155,7 +152,7 @@ void BM_GetSampel(benchmark::State &state)
     const double peakBefore = peakRssMb();
     double longestBlock = 0;
     for (auto _ : state) {
-        BlockProbe probe;
+        bench::BlockProbe probe;
         if (!test::run(cloud.getSampel()) || cloud.listSampel()->count() != kHouseholds)
             state.SkipWithError("getSampel did not load the households");
         longestBlock = std::max(longestBlock, probe.longestMs());
@@ -169,12 +166,8 @@ void BM_GetSampel(benchmark::State &state)
 
 void BM_RestoreFromStore(benchmark::State &state)
 {
-    // The supervisor's store is written by the demo store writer, in a process of its own.
     QTemporaryDir cached;
-    QProcess writer;
-    writer.start(QStringLiteral(KAWERO_DEMO_STORE),
-                 {"--data-dir", cached.path(), "--households", QString::number(kHouseholds)});
-    if (!writer.waitForFinished(120000) || writer.exitCode() != 0) {
+    if (!writeSupervisorStore(cached.path())) {
         state.SkipWithError("the demo store was not written");
         return;
     }
@@ -186,7 +179,7 @@ void BM_RestoreFromStore(benchmark::State &state)
         state.PauseTiming();
         auto phone = std::make_unique<Phone>(nullptr, cached.path());
         state.ResumeTiming();
-        BlockProbe probe;
+        bench::BlockProbe probe;
         CloudController cloud(phone->context);
         cloud.onInit();
         while (cloud.pendingWork() > 0)
@@ -202,10 +195,71 @@ void BM_RestoreFromStore(benchmark::State &state)
     state.counters["peakRssMB"] = peakRssMb();
 }
 
+// The end of an offline sync right after a supervisor's refresh stored the regency's households:
+// the sync's durable write of the offline list queues behind the writer's commit of those rows.
+// The whole sync runs (CloudController::updateOffline against a small "sampel" served by the
+// emulator in a process of its own); the figure is the longest block of the user-interface thread
+// meanwhile, against the time the writer takes to commit the regency's rows alone, measured in the
+// same iterations (what a durable write waited for on that thread before it was awaited).
+void BM_SyncAfterRegencyStored(benchmark::State &state)
+{
+    QTemporaryDir cached;
+    if (!writeSupervisorStore(cached.path())) {
+        state.SkipWithError("the demo store was not written");
+        return;
+    }
+    const std::optional<RowTable> regency = LocalStore::open(cached.path())->readRows(keys::sampelTerpilih);
+    if (!regency || regency->rowCount() != kHouseholds) {
+        state.SkipWithError("the demo store holds no regency");
+        return;
+    }
+    nlohmann::ordered_json workbook;
+    workbook["spreadsheets"][bench::DemoService::kSpreadsheetId]["sheets"] = nlohmann::ordered_json::parse(R"([
+        {"sheetId": 0, "title": "sampel", "rows": [["no", "nama", "sPencacahan", "r101"],
+            ["1", "Ani", "Belum", ""], ["2", "Budi", "Belum", ""], ["3", "Citra", "Belum", ""]]}])");
+    ServedWorkbook served(std::move(workbook));
+    Phone phone(served.gateway.get());
+    CloudController cloud(phone.context);
+    const Json entry = {{"id", "2"}, {"sPencacahan", "Sudah"}, {"r101", "3"}};
+    test::run(offline::queue(*phone.store, entry));
+    if (test::run(cloud.updateOffline()).sent != 1) { // the token and the worksheet list, once
+        state.SkipWithError("the sync did not send");
+        return;
+    }
+
+    double longestBlock = 0, commitMs = 0, syncMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        test::run(offline::queue(*phone.store, entry));
+        QElapsedTimer commit;
+        commit.start();
+        phone.store->writeRows(keys::sampelTerpilih, *regency);
+        phone.store->flush();
+        commitMs = std::max(commitMs, commit.nsecsElapsed() / 1e6);
+        state.ResumeTiming();
+
+        QElapsedTimer sync;
+        sync.start();
+        phone.store->writeRows(keys::sampelTerpilih, *regency); // what the refresh stores at its end
+        bench::BlockProbe probe;
+        const CloudController::SyncResult result = test::run(cloud.updateOffline());
+        longestBlock = std::max(longestBlock, probe.longestMs());
+        syncMs = std::max(syncMs, sync.nsecsElapsed() / 1e6);
+        if (result.sent != 1 || result.waiting != 0)
+            state.SkipWithError("the sync did not send its entry");
+    }
+    state.counters["households"] = regency->rowCount();
+    state.counters["uiBlockMaxMs"] = longestBlock;
+    state.counters["regencyCommitMaxMs"] = commitMs;
+    state.counters["syncMaxMs"] = syncMs;
+    state.counters["blockPerCommit"] = longestBlock / commitMs;
+}
+
 } // namespace
 
 BENCHMARK(BM_GetSampel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_RestoreFromStore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_SyncAfterRegencyStored)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 int main(int argc, char **argv)
 {

@@ -1,9 +1,13 @@
-// Reading the 20,000-household "sampel" worksheet of the demo province (83 columns): through the
-// app's gateway from the spreadsheet emulator over loopback (time, requests, bytes on the wire),
-// and the client's own part alone: the answer body parsed into the row table, timed in the same
-// run as CPython's json.loads on the same body.
+// Reading the 20,000-household "sampel" worksheet of the demo province (83 columns):
+// - through the app's gateway from the spreadsheet emulator over loopback, whole and as an
+//   officer's share (time, requests, bytes on the wire, against the whole read in the same run);
+// - the client's own part of a whole read: the compressed answer inflated and read into the row
+//   table on the app's path (in place), timed in the same run as CPython's json.loads on the
+//   inflated body, and the inflate alone by the app's inflater against zlib's;
+// - the rows of half the households taken out of the table (RowTable::select).
 #include "DemoService.h"
 
+#include "data/sheets/Gunzip.h"
 #include "data/sheets/ValueRange.h"
 #include "support/RunTask.h"
 
@@ -15,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -25,10 +30,42 @@ namespace {
 
 constexpr int kHouseholds = 20000;
 
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
 bench::DemoService &province()
 {
     static bench::DemoService service(kHouseholds);
     return service;
+}
+
+const QByteArray &compressedSampel()
+{
+    static const QByteArray body = province().compressedValuesAnswer(QStringLiteral("sampel"));
+    return body;
+}
+
+const QByteArray &sampelBody()
+{
+    static const QByteArray body = *gunzip(compressedSampel());
+    return body;
+}
+
+// Bytes on the wire of one whole read of "sampel" through the gateway.
+double wholeReadBytes()
+{
+    static const double bytes = [] {
+        bench::DemoService &service = province();
+        test::run(service.gateway().openSpreadsheet(service.keyDocument()));
+        service.emulator().resetStats();
+        test::run(service.gateway().readWorksheet(worksheets::sampel));
+        return double(service.emulator().stats().bytesSent);
+    }();
+    return bytes;
 }
 
 void BM_ReadSampel(benchmark::State &state)
@@ -47,6 +84,50 @@ void BM_ReadSampel(benchmark::State &state)
     state.counters["requests"] = double(stats.totalRequests) / n;
     state.counters["bytesOnWire"] = double(stats.bytesSent) / n;
     state.counters["bytesUp"] = double(stats.bytesReceived) / n;
+}
+
+// The first officer of a role in "petugas", and the conditions of his share of "sampel".
+std::vector<CellEquals> officerConditions(const std::string &role)
+{
+    bench::DemoService &service = province();
+    const RowTable officers = test::run(service.gateway().readWorksheet(worksheets::petugas));
+    for (int r = 0; r < officers.rowCount(); ++r) {
+        if (officers.value(r, "status") != role)
+            continue;
+        const std::string code(*officers.value(r, "kodePetugas"));
+        const std::string regency(*officers.value(r, "kodekabkota"));
+        if (role == "PCL")
+            return {{"kodePcl", code}, {"kabkota", regency}};
+        if (role == "PML")
+            return {{"kodePml", code}, {"kabkota", regency}};
+        return {{"kabkota", regency}};
+    }
+    throw std::runtime_error("the demo province has no " + role);
+}
+
+// An officer's share of "sampel" (0: an enumerator, 1: a checker, 2: a supervisor), the header
+// known as on a phone that kept its rows.
+void BM_ReadShare(benchmark::State &state)
+{
+    static const char *const roles[] = {"PCL", "PML", "SUPERVISOR"};
+    const std::string role = roles[state.range(0)];
+    bench::DemoService &service = province();
+    const double whole = wholeReadBytes();
+    const std::vector<CellEquals> conditions = officerConditions(role);
+    const QString title = QStringLiteral("sampel");
+    service.gateway().rememberHeader(title, test::run(service.gateway().readShare(Account::A, {title, conditions})));
+    service.emulator().resetStats();
+    int rows = 0;
+    for (auto _ : state)
+        rows = test::run(service.gateway().readShare(Account::A, {title, conditions})).rowCount();
+    const sheetsemu::Stats stats = service.emulator().stats();
+    const double n = double(state.iterations());
+    state.counters["rows"] = double(rows);
+    state.counters["requests"] = double(stats.totalRequests) / n;
+    state.counters["bytesOnWire"] = double(stats.bytesSent) / n;
+    state.counters["wholeBytesOnWire"] = whole;
+    state.counters["ofWhole"] = double(stats.bytesSent) / n / whole;
+    state.SetLabel(role);
 }
 
 // Mean seconds of CPython's json.loads on the body (one untimed call first), or throws.
@@ -80,41 +161,101 @@ print(total / repeats)
     return seconds;
 }
 
-// The answer body into the row table, as Worksheet::readRows does once the body has arrived.
-void BM_ParseSampelAnswer(benchmark::State &state)
+// What the client does with the answer once it has arrived, as the transport and
+// Worksheet::readRows do it: inflate, then read into the row table in place.
+void BM_InflateAndParseSampelAnswer(benchmark::State &state)
 {
-    static const QByteArray body = province().valuesAnswer(QStringLiteral("sampel"));
-    const std::string_view view(body.constData(), std::size_t(body.size()));
-    using Clock = std::chrono::steady_clock;
+    const QByteArray &compressed = compressedSampel();
+    Clock::duration inflating{};
     Clock::duration parsing{};
     int rows = 0;
+    std::size_t tableBytes = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        std::optional<RowTable> table = rowsFromValueRange(view);
-        parsing += Clock::now() - start;
+        std::optional<QByteArray> body = gunzip(compressed);
+        const auto inflated = Clock::now();
+        std::optional<RowTable> table = rowsFromAnswer(std::move(*body));
+        parsing += Clock::now() - inflated;
+        inflating += inflated - start;
         rows = table->rowCount();
+        tableBytes = table->bytes()->size();
         benchmark::DoNotOptimize(table);
     }
-    const double ours = std::chrono::duration<double>(parsing).count() / double(state.iterations());
+    const double n = double(state.iterations());
+    const double ours = seconds(inflating + parsing) / n;
     double python = 0;
     try {
-        python = pythonLoadsSeconds(body, 5);
+        python = pythonLoadsSeconds(sampelBody(), 5);
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
         return;
     }
     state.counters["rows"] = double(rows);
-    state.counters["bodyBytes"] = double(body.size());
-    state.counters["parseMs"] = ours * 1e3;
+    state.counters["compressedBytes"] = double(compressed.size());
+    state.counters["bodyBytes"] = double(sampelBody().size());
+    state.counters["tableBytes"] = double(tableBytes);
+    state.counters["inflateMs"] = seconds(inflating) / n * 1e3;
+    state.counters["parseMs"] = seconds(parsing) / n * 1e3;
     state.counters["pythonLoadsMs"] = python * 1e3;
     state.counters["ratio"] = ours / python;
     state.SetLabel(std::string("simdjson kernel: ") + simdjson::builtin_implementation()->name());
 }
 
+// zlib's inflate of a gzip stream into a buffer of the size its trailer gives: the reference the
+// app's inflater is measured against.
+QByteArray zlibGunzip(const QByteArray &compressed)
+{
+    const auto *end = reinterpret_cast<const unsigned char *>(compressed.constData() + compressed.size());
+    const qsizetype size = qsizetype(end[-4] | end[-3] << 8 | end[-2] << 16 | std::uint32_t(end[-1]) << 24);
+    QByteArray out(size, Qt::Uninitialized);
+    z_stream stream{};
+    inflateInit2(&stream, 16 + MAX_WBITS);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));
+    stream.avail_in = uInt(compressed.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = inflate(&stream, Z_FINISH);
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::runtime_error("zlib cannot inflate the answer");
+    return out;
+}
+
+// The inflate alone: 0 zlib, 1 the app's inflater (libdeflate), on the same answer.
+void BM_Inflate(benchmark::State &state)
+{
+    const QByteArray &compressed = compressedSampel();
+    const bool app = state.range(0) == 1;
+    for (auto _ : state) {
+        QByteArray body = app ? *gunzip(compressed) : zlibGunzip(compressed);
+        benchmark::DoNotOptimize(body);
+    }
+    state.counters["bodyBytes"] = double(sampelBody().size());
+    state.SetLabel(app ? "app (libdeflate)" : "zlib");
+}
+
+// 10,000 of the 20,000 households' rows (every other one) as a table of their own.
+void BM_SelectHalf(benchmark::State &state)
+{
+    static const RowTable all = *rowsFromAnswer(*gunzip(compressedSampel()));
+    std::vector<int> rows;
+    for (int r = 0; r < all.rowCount(); r += 2)
+        rows.push_back(r);
+    for (auto _ : state) {
+        RowTable half = all.select(rows);
+        benchmark::DoNotOptimize(half);
+    }
+    state.counters["rows"] = double(rows.size());
+    state.counters["ofRows"] = double(all.rowCount());
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadSampel)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ParseSampelAnswer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadShare)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InflateAndParseSampelAnswer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Inflate)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SelectHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -134,7 +134,7 @@ struct Phone {
     Phone(ScaledClock &clock, const Settings &settings)
         : notices(clock)
         , gateway(settings, clock)
-        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway, &session}
+        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway, &session, dir.filePath("documents")}
         , cloud(context)
     {
     }

@@ -3,6 +3,7 @@
 // what the app does at every start. Time, and the peak memory of doing it in a fresh process,
 // against the bytes of the households' texts and against the process before the store is opened.
 #include "DemoService.h"
+#include "Probes.h"
 #include "SupervisorStore.h"
 
 #include "data/records/Sampel.h"
@@ -137,29 +138,17 @@ void BM_SaveHouseholds(benchmark::State &state)
     }
 }
 
-// A figure of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
-long statusKb(const char *name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(name) + ':';
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
-    return -1;
-}
 
 // The measuring process: prints the resident kilobytes before opening the store, at the peak and
 // once the records are built, and the bytes of the households' cell texts.
 int peakMemory(const char *dir)
 {
-    const long before = statusKb("VmRSS");
+    const long before = bench::statusKb("VmRSS");
     auto store = LocalStore::open(QString::fromLocal8Bit(dir));
     const auto rows = households(*store);
     const auto records = Sampel::fromRows(rows);
-    const long peak = statusKb("VmHWM");
-    const long after = statusKb("VmRSS");
+    const long peak = bench::statusKb("VmHWM");
+    const long after = bench::statusKb("VmRSS");
     std::size_t text = 0;
     for (int r = 0; r < rows->rowCount(); ++r)
         for (int c = 0; c < rows->columnCount(); ++c)

@@ -1,12 +1,16 @@
-// The reader of the spreadsheet service's answer to a values read. Any bytes either give rows
-// (or none) or throw SheetsError. Rows that are read must be what a JSON tree of the same answer
-// holds, and must survive the local store.
+// The reader of the spreadsheet service's answer to a values read, on the app's path: the bytes
+// arrive compressed, are inflated by the app's inflater and read in place. Any bytes either give
+// rows (or none) or throw SheetsError. Rows that are read must be what a JSON tree of the same
+// answer holds, and must survive the local store.
 
 #include "Checks.h"
 
 #include "data/sheets/A1.h"
+#include "data/sheets/Gunzip.h"
 #include "data/sheets/SheetsError.h"
 #include "data/sheets/ValueRange.h"
+
+#include <libdeflate.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -42,14 +46,28 @@ std::optional<std::optional<RowTable>> fromTree(std::string_view body)
     }
 }
 
+// The body as the service sends it: one gzip stream.
+QByteArray compressed(std::string_view body)
+{
+    libdeflate_compressor *compressor = libdeflate_alloc_compressor(1);
+    QByteArray out(qsizetype(libdeflate_gzip_compress_bound(compressor, body.size())), Qt::Uninitialized);
+    out.resize(qsizetype(libdeflate_gzip_compress(compressor, body.data(), body.size(), out.data(), std::size_t(out.size()))));
+    libdeflate_free_compressor(compressor);
+    fuzz::expect(!out.isEmpty(), "the body does not compress");
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view body(reinterpret_cast<const char *>(data), size);
+    std::optional<QByteArray> inflated = gunzip(compressed(body));
+    fuzz::expect(inflated && *inflated == QByteArray(body.data(), qsizetype(body.size())),
+                 "the inflater does not give back what was compressed");
     std::optional<RowTable> rows;
     try {
-        rows = rowsFromValueRange(body);
+        rows = rowsFromAnswer(std::move(*inflated));
     } catch (const SheetsError &) {
         return 0;
     }

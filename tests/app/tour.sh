@@ -2,7 +2,9 @@
 # The app's tour on the demo province: a fresh province, three service accounts and the
 # spreadsheet emulator on a free loopback port, all in a temporary folder that goes afterwards.
 # Usage: tour.sh BUILD_DIR PICTURES_DIR
+# Renders offscreen unless QT_QPA_PLATFORM names another platform, so it runs without a display.
 set -euo pipefail
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 # shellcheck source=../../scripts/lib/demo-service.sh
 source "$(dirname "$0")/../../scripts/lib/demo-service.sh"
 build=$1

@@ -107,7 +107,7 @@ struct CloudFixture {
     Notices notices{clock};
     Dialogs dialogs{nullptr};
     OfficerSession session{*store};
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get(), &session};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get(), &session, dir.filePath("documents")};
     std::unique_ptr<SheetsGateway> deadGateway;
     std::unique_ptr<SheetsGateway> otherGateway;
     std::unique_ptr<CloudController> cloud;
@@ -189,7 +189,7 @@ struct CloudFixture {
     static QStringList nos(const UpdatingModel &model)
     {
         QStringList out;
-        for (const Updating &u : model.records())
+        for (const Updating &u : *model.records())
             out << u.no.value_or("?");
         return out;
     }

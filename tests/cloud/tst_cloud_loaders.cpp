@@ -276,8 +276,8 @@ void CloudLoadersTest::startFromAFullStoreOffline()
     f.store->writeRows(keys::dataPetugas, RowTable::fromJsonList(Json::parse(R"([
         {"kodePetugas":"P1","nama":"Andi","status":"PCL","kodekabkota":"7601","pPemutakhiran":"1","pPencacahan":"1",
          "pPemeriksaan":"1","pDokClean":"1","pTerima":"1","pOlah":"1"}])")));
-    offline::queue(*f.store, Json{{"id", "1"}, {"r101", "3"}});
-    offline::queue(*f.store, Json{{"id", "2"}, {"r101", "4"}});
+    run(offline::queue(*f.store, Json{{"id", "1"}, {"r101", "3"}}));
+    run(offline::queue(*f.store, Json{{"id", "2"}, {"r101", "4"}}));
     f.networkDown();
 
     LogCapture log;

@@ -19,7 +19,7 @@ struct Phone {
     Dialogs dialogs{nullptr};
     SheetsGateway gateway;
     OfficerSession session{*store};
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway, &session};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway, &session, dir.filePath("documents")};
     CloudController cloud{context};
 
     Phone(const GatewayFixture &net, ManualClock &netClock)

@@ -86,7 +86,7 @@ void CloudSyncTest::fiftyEntriesInThreeRequests()
 {
     SyncFixture f(45);
     for (int i = 1; i <= 50; ++i) // 46..50 are new keys
-        offline::queue(*f.store, entry(std::to_string(i), std::to_string(i * 2)));
+        run(offline::queue(*f.store, entry(std::to_string(i), std::to_string(i * 2))));
     f.cloud->updatebadges(50);
     LogCapture log;
     const auto sync = run(f.cloud->updateOffline());
@@ -111,7 +111,7 @@ void CloudSyncTest::failedWritesKeepTheirEntries()
 {
     SyncFixture f;
     for (const char *id : {"1", "2", "9"}) // 9 is a new key
-        offline::queue(*f.store, entry(id, "5"));
+        run(offline::queue(*f.store, entry(id, "5")));
     QStringList served;
     QObject listening; // ends the connection before served goes
     QObject::connect(&f.net.emulator, &sheetsemu::Emulator::requestServed, &listening,
@@ -164,7 +164,7 @@ void CloudSyncTest::entriesQueuedDuringTheSyncStay()
 {
     SyncFixture f;
     for (const char *id : {"1", "2", "3"})
-        offline::queue(*f.store, entry(id, "1"));
+        run(offline::queue(*f.store, entry(id, "1")));
     sheetsemu::FaultRule slow;
     slow.path = "values:batchGet";
     slow.action = sheetsemu::FaultRule::Action::Delay;
@@ -173,8 +173,8 @@ void CloudSyncTest::entriesQueuedDuringTheSyncStay()
 
     auto sync = f.cloud->updateOffline();
     // While it runs: household 2 is answered again, household 4 fails to send.
-    offline::queue(*f.store, entry("2", "7"));
-    offline::queue(*f.store, entry("4", "1"));
+    run(offline::queue(*f.store, entry("2", "7")));
+    run(offline::queue(*f.store, entry("4", "1")));
     const auto result = run(std::move(sync));
     QCOMPARE(result.sent, 3);
     QCOMPARE(result.waiting, 2);
@@ -187,7 +187,7 @@ void CloudSyncTest::entriesQueuedDuringTheSyncStay()
 void CloudSyncTest::oneSyncAtATime()
 {
     SyncFixture f;
-    offline::queue(*f.store, entry("1", "1"));
+    run(offline::queue(*f.store, entry("1", "1")));
     sheetsemu::FaultRule slow;
     slow.path = "values:batchGet";
     slow.action = sheetsemu::FaultRule::Action::Delay;

@@ -1,8 +1,10 @@
 // Writes values to a local store until it is killed: "commit N" is printed only after the
-// value of key "k<N>" has been committed durably. Loose writes go in between.
+// durable write of key "k<N>" has resumed its awaiter. Loose writes go in between.
 #include "data/store/LocalStore.h"
 
 #include <QCoreApplication>
+
+#include <QCoro/QCoroTask>
 
 #include <cstdio>
 #include <string>
@@ -16,7 +18,7 @@ int main(int argc, char *argv[])
     const std::string padding(4096, 'x');
     for (int i = 0;; ++i) {
         store->write("loose" + std::to_string(i % 7), kawero::Json{{"i", i}, {"pad", padding}});
-        if (!store->writeDurably("k" + std::to_string(i), kawero::Json{{"i", i}, {"pad", padding}}))
+        if (!QCoro::waitFor(store->writeDurably("k" + std::to_string(i), kawero::Json{{"i", i}, {"pad", padding}})))
             return 1;
         std::printf("commit %d\n", i);
         std::fflush(stdout);

@@ -52,6 +52,19 @@ void RowsTest::rowsReadLikeHeaderKeyedMaps()
     QCOMPARE(some.rowCount(), 2);
     QCOMPARE(text(some.rowToJson(1)), text(t.rowToJson(0)));
     QCOMPARE(some.header(2), std::string_view("no"));
+    // Rows taken out are a table like any other: the same as one built from their cells, and
+    // their stored form reads back.
+    const RowTable longRows = rowTable({{"no", "teks"}, {"1", std::string(300, 'x').c_str()}, {"2", "✓"}, {"3"}});
+    for (const std::vector<int> &rows : std::vector<std::vector<int>>{{2, 0}, {}, {1, 1}, {0, 1, 2}}) {
+        const RowTable taken = longRows.select(rows);
+        Json expected = Json::array();
+        for (const int r : rows)
+            expected.push_back(longRows.rowToJson(r));
+        QCOMPARE(text(taken.toJsonList()), text(expected));
+        QVERIFY(RowTable::parseStored(taken.serialize()) == taken);
+        QCOMPARE(taken.column("teks"), 1);
+    }
+    QVERIFY(longRows.select({0, 1, 2}) == longRows);
     QVERIFY(RowTable().empty());
     QCOMPARE(RowTable().toJsonList().dump(), std::string("[]"));
 }
@@ -114,6 +127,16 @@ void RowsTest::damagedStoredBytesAreRefused_data()
     QByteArray notText = stored;
     notText[17] = char(0xff);
     QTest::newRow("stored, not UTF-8") << notText;
+    // Texts are checked as UTF-8 in stretches of cells: a character never runs from one cell into
+    // the next, and a text after a long one (its length in two bytes) is checked too.
+    QTest::newRow("stored, a character split between cells")
+        << QByteArray::fromStdString(rowTable({{"a", "b"}, {"\xc3", "\xa9"}}).serialize());
+    QTest::newRow("stored, a character cut before a long text")
+        << QByteArray::fromStdString(rowTable({{"a", "b"}, {"x\xc3", std::string(300, 'y').c_str()}}).serialize());
+    QTest::newRow("stored, not UTF-8 after a long text")
+        << QByteArray::fromStdString(rowTable({{"a", "b"}, {std::string(300, 'y').c_str(), "\xff"}}).serialize());
+    QTest::newRow("stored, not UTF-8 at the end")
+        << QByteArray::fromStdString(rowTable({{"a", "b"}, {"1", "2"}, {"3", "\xe2\x9c"}}).serialize());
 }
 
 void RowsTest::damagedStoredBytesAreRefused()

@@ -1,4 +1,6 @@
+#include "data/OnDemand.h"
 #include "data/sheets/A1.h"
+#include "data/sheets/Gunzip.h"
 #include "data/sheets/ServiceAccount.h"
 #include "data/sheets/Settings.h"
 #include "data/sheets/SheetsError.h"
@@ -12,6 +14,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <zlib.h>
 
 using namespace kawero;
 using kawero::test::makeKeyDocument;
@@ -34,6 +37,30 @@ Json jsonOf(const QByteArray &bytes)
     return Json::parse(bytes.toStdString());
 }
 
+// text as one gzip stream, as the service sends an answer.
+QByteArray gzipped(const QByteArray &text)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(text.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.constData()));
+    stream.avail_in = uInt(text.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+// bytes with the trailer's size (its last four bytes) replaced.
+QByteArray withTrailerSize(QByteArray bytes, quint32 size)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[bytes.size() - 4 + i] = char((size >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
 } // namespace
 
 class SheetsPartsTest : public QObject {
@@ -54,6 +81,7 @@ private slots:
     void columnLetters();
     void cellTexts();
     void enteredValues();
+    void gunzipTakesOneWholeStream();
 
 private:
     test::KeyPair key_;
@@ -291,6 +319,33 @@ void SheetsPartsTest::enteredValues()
     };
     for (const auto &[key, out] : keys)
         QCOMPARE(a1::enteredKey(key).get<std::string>(), std::string(out));
+}
+
+void SheetsPartsTest::gunzipTakesOneWholeStream()
+{
+    QByteArray text;
+    for (int i = 0; i < 5000; ++i)
+        text += "[\"" + QByteArray::number(i) + "\",\"Lembah Hijau\"],";
+    const QByteArray stream = gzipped(text);
+    const std::optional<QByteArray> inflated = gunzip(stream);
+    QVERIFY(inflated);
+    QCOMPARE(*inflated, text);
+    // Room past the end, so that the answer is read where it is.
+    QVERIFY(inflated->capacity() >= text.size() + qsizetype(ondemand::kPadding));
+    QCOMPARE(gunzip(gzipped(QByteArray())), std::optional<QByteArray>(QByteArray()));
+
+    const std::pair<const char *, QByteArray> refused[] = {
+        {"a trailer size too small", withTrailerSize(stream, quint32(text.size() - 1))},
+        {"a trailer size too large", withTrailerSize(stream, quint32(text.size() + 1))},
+        {"a trailer size no stream this short makes", withTrailerSize(stream, 0xFFFFFFF0u)},
+        {"cut short", stream.left(stream.size() - 5)},
+        {"two streams", stream + stream},
+        {"bytes after the stream", stream + "x"},
+        {"not gzip", text.left(100)},
+        {"nothing", QByteArray()},
+    };
+    for (const auto &[what, bytes] : refused)
+        QVERIFY2(!gunzip(bytes), what);
 }
 
 QTEST_GUILESS_MAIN(SheetsPartsTest)

@@ -1,19 +1,22 @@
 #include "data/store/LocalStore.h"
-#include "support/LogCapture.h"
 #include "data/store/OfflineList.h"
 #include "data/store/StoreKeys.h"
+#include "support/LogCapture.h"
+#include "support/RunTask.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 
 #include <sqlite3.h>
 
 using namespace kawero;
+using kawero::test::run;
 
 namespace {
 
@@ -36,6 +39,7 @@ private slots:
     void neverWrittenReadsNothing();
     void writesAreSeenAtOnceAndRemovalsPersist();
     void queueReplacesOrAppends();
+    void durableWritesAreAwaitedWithoutBlocking();
     void queueStartsAFreshListOverAnotherShape();
     void queueKeepsTheEntriesAroundADamagedOne();
     void rowsAreKeptCompactAndReadWhenAsked();
@@ -125,12 +129,12 @@ void StoreTest::queueReplacesOrAppends()
     QTemporaryDir dir;
     {
         auto store = LocalStore::open(dir.path());
-        auto first = offline::queue(*store, entry("11", "Belum"));
+        auto first = run(offline::queue(*store, entry("11", "Belum")));
         QCOMPARE(first.count, 1);
         QVERIFY(first.persisted);
-        QCOMPARE(offline::queue(*store, entry("12", "Sudah")).count, 2);
+        QCOMPARE(run(offline::queue(*store, entry("12", "Sudah"))).count, 2);
         // A later failure for household 11 replaces its entry where it stands.
-        QCOMPARE(offline::queue(*store, entry("11", "Sudah")).count, 2);
+        QCOMPARE(run(offline::queue(*store, entry("11", "Sudah"))).count, 2);
     }
     auto store = LocalStore::open(dir.path()); // it reached the disk
     const Json list = offline::entries(*store);
@@ -139,12 +143,63 @@ void StoreTest::queueReplacesOrAppends()
     QCOMPARE(list[1]["id"].get<std::string>(), std::string("12"));
 }
 
+// While another connection holds the database, the writer cannot commit: a durable write returns
+// to its caller at once (in memory already), and resumes it, on its thread, once the value is on
+// disk. Removing the list's delivered entries, down to the last, is awaited the same way.
+void StoreTest::durableWritesAreAwaitedWithoutBlocking()
+{
+    QTemporaryDir dir;
+    auto store = LocalStore::open(dir.path());
+    run(offline::queue(*store, entry("1", "Sudah")));
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open(store->databasePath().toUtf8().constData(), &other), SQLITE_OK);
+    const auto onDisk = [&]() -> std::string {
+        sqlite3_stmt *select = nullptr;
+        sqlite3_prepare_v2(other, "SELECT value FROM kv WHERE key = 'listoffline'", -1, &select, nullptr);
+        std::string value = sqlite3_step(select) == SQLITE_ROW
+            ? std::string(reinterpret_cast<const char *>(sqlite3_column_text(select, 0)))
+            : std::string("(none)");
+        sqlite3_finalize(select);
+        return value;
+    };
+
+    struct Awaited {
+        bool done = false;
+        offline::QueueResult result;
+        QThread *resumedOn = nullptr;
+    };
+    // Named: the captures of a coroutine lambda live in the lambda, not in its frame.
+    const auto awaitInto = [](QCoro::Task<offline::QueueResult> task, Awaited &out) -> QCoro::Task<> {
+        out.result = co_await task;
+        out.resumedOn = QThread::currentThread();
+        out.done = true;
+    };
+    const Json two = Json::array({entry("1", "Sudah"), entry("2", "Belum")});
+    for (const bool removing : {false, true}) {
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        Awaited awaited;
+        const QCoro::Task<> waiting = removing ? awaitInto(offline::removeDelivered(*store, two), awaited)
+                                               : awaitInto(offline::queue(*store, entry("2", "Belum")), awaited);
+        QVERIFY(!awaited.done);
+        QCOMPARE(offline::entries(*store).size(), removing ? std::size_t(0) : std::size_t(2)); // memory, at once
+        QTest::qWait(50); // the writer is held meanwhile; the caller's event loop runs
+        QVERIFY(!awaited.done);
+        QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        QTRY_VERIFY(awaited.done);
+        QVERIFY(awaited.result.persisted);
+        QCOMPARE(awaited.result.count, removing ? 0 : 2);
+        QCOMPARE(awaited.resumedOn, QThread::currentThread());
+        QCOMPARE(onDisk(), removing ? std::string("(none)") : two.dump());
+    }
+    sqlite3_close(other);
+}
+
 void StoreTest::queueStartsAFreshListOverAnotherShape()
 {
     QTemporaryDir dir;
     auto store = LocalStore::open(dir.path());
     store->write(keys::listoffline, Json::object({{"not", "a list"}}));
-    QCOMPARE(offline::queue(*store, entry("5", "Sudah")).count, 1);
+    QCOMPARE(run(offline::queue(*store, entry("5", "Sudah"))).count, 1);
     QCOMPARE(store->read(keys::listoffline)->dump(), Json::array({entry("5", "Sudah")}).dump());
 }
 
@@ -157,7 +212,7 @@ void StoreTest::queueKeepsTheEntriesAroundADamagedOne()
     QCOMPARE(usable.size(), size_t(2));
     QCOMPARE(usable[1]["id"].get<std::string>(), std::string("2"));
 
-    const auto result = offline::queue(*store, entry("3", "Sudah"));
+    const auto result = run(offline::queue(*store, entry("3", "Sudah")));
     QCOMPARE(result.count, 3);
     // Nothing is lost: the damaged element stays where it was, beside the entries.
     QCOMPARE(store->read(keys::listoffline)->dump(),

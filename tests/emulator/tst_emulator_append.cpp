@@ -68,6 +68,19 @@ private slots:
                                                           << "Sheet1!A3";
         QTest::newRow("right of a table") << QByteArray("Sheet1!E4") << Json() << "Sheet1!E4";
         QTest::newRow("left of a table") << QByteArray("Sheet1!A4") << Json() << "Sheet1!A4";
+        // A range that starts inside a table takes the whole table, wherever the range ends.
+        QTest::newRow("down a column from inside a table") << QByteArray("Sheet1!C5:C") << lower << "Sheet1!B7";
+        QTest::newRow("down a column from a table's last row") << QByteArray("Sheet1!B6:B") << lower << "Sheet1!B7";
+        QTest::newRow("down column A from the first table's last row") << QByteArray("Sheet1!A2:A")
+                                                                        << Json("Sheet1!A1:C2") << "Sheet1!A3";
+        // Below a table, and at the empty row between two: the table the range reaches, if any.
+        QTest::newRow("below the last table") << QByteArray("Sheet1!B7:B") << Json() << "Sheet1!B7";
+        QTest::newRow("far below the last table") << QByteArray("Sheet1!A20") << Json() << "Sheet1!A20";
+        QTest::newRow("the gap alone") << QByteArray("Sheet1!A3") << Json() << "Sheet1!A3";
+        QTest::newRow("from the gap down a column of the table below") << QByteArray("Sheet1!B3:B") << lower
+                                                                       << "Sheet1!B7";
+        QTest::newRow("from the gap down a column no table reaches") << QByteArray("Sheet1!A3:A") << Json()
+                                                                     << "Sheet1!A3";
     }
 
     void findsTheTable()
@@ -181,11 +194,38 @@ private slots:
     }
 
     // Two surveyors' phones append at once, each with its own account and connection; the one
-    // answered last still finds the other's row in the table and goes below it.
+    // answered last still finds the other's row in the table and goes below it. Below an emptied
+    // row, only an append from the last row keeps the rows where they are.
+    void simultaneousAppendsLandOnTwoRows_data()
+    {
+        QTest::addColumn<Json>("rows");
+        QTest::addColumn<QByteArray>("append");
+        QTest::addColumn<QList<int>>("landed");
+        QTest::addColumn<Json>("kept");
+        QTest::addColumn<int>("rowCount");
+
+        const Json full = Json::parse(R"([["no","nama"],["1","Ani"]])");
+        const Json gap = Json::parse(R"([["no","nama"],["1","Ani"],[],["3","Dedi"]])");
+        QTest::newRow("from A1, inserting rows") << full << QByteArray("%27sampel%27!A1:append?insertDataOption=INSERT_ROWS&")
+                                                 << QList<int>{2, 3} << full << 4;
+        QTest::newRow("from the last row, over empty cells")
+            << full << QByteArray("%27sampel%27!A2%3AA:append?insertDataOption=OVERWRITE&") << QList<int>{2, 3} << full << 4;
+        QTest::newRow("below an emptied row, from the last row")
+            << gap << QByteArray("%27sampel%27!A4%3AA:append?insertDataOption=OVERWRITE&") << QList<int>{4, 5} << gap << 6;
+        QTest::newRow("below an emptied row, from A1, inserting rows: they land in the gap")
+            << gap << QByteArray("%27sampel%27!A1:append?insertDataOption=INSERT_ROWS&") << QList<int>{2, 3}
+            << Json::parse(R"([["no","nama"],["1","Ani"]])") << 6; // the household below moved down two rows
+    }
+
     void simultaneousAppendsLandOnTwoRows()
     {
+        QFETCH(Json, rows);
+        QFETCH(QByteArray, append);
+        QFETCH(QList<int>, landed);
+        QFETCH(Json, kept);
+        QFETCH(int, rowCount);
         AppendFixture a;
-        a.fixture.setSheet(kSampel, Json::parse(R"([["no","nama"],["1","Ani"]])"));
+        a.fixture.setSheet(kSampel, rows);
         QVERIFY(a.fixture.emulator.grant(kSpreadsheet, kOutsider));
         sheetsemu::FaultRule slowFirst;
         slowFirst.method = "POST";
@@ -201,8 +241,8 @@ private slots:
         const char *names[2] = {"Budi", "Cici"};
         for (int i = 0; i < 2; ++i) {
             QNetworkRequest request(QUrl(a.fixture.emulator.baseUrl().toString()
-                                         + "/v4/spreadsheets/SPREADSHEET_ID/values/%27sampel%27!A1:append"
-                                           "?valueInputOption=USER_ENTERED&insertDataOption=INSERT_ROWS"));
+                                         + "/v4/spreadsheets/SPREADSHEET_ID/values/" + QString::fromLatin1(append)
+                                         + "valueInputOption=USER_ENTERED"));
             request.setRawHeader("Authorization", "Bearer " + tokens[i]);
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
             replies << phones[i].post(request, QByteArray::fromStdString(Json{{"values", {{i + 2, names[i]}}}}.dump()));
@@ -216,20 +256,22 @@ private slots:
         QTimer::singleShot(10000, &loop, &QEventLoop::quit); // only if an answer never comes
         loop.exec();
 
-        QList<int> landed;
-        const Json rows = a.fixture.rows(kSampel);
+        QList<int> at;
+        const Json after = a.fixture.rows(kSampel);
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(replies[i]->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
             const Json body = Json::parse(replies[i]->readAll().toStdString());
             const QString range = QString::fromStdString(body["updates"]["updatedRange"].get<std::string>());
             const int row = range.section(u'!', 1).section(u':', 0, 0).mid(1).toInt() - 1;
-            QCOMPARE_JSON(rows[std::size_t(row)][1], names[i]); // each answer names the row it wrote
-            landed << row;
+            QCOMPARE_JSON(after[std::size_t(row)][1], names[i]); // each answer names the row it wrote
+            at << row;
             replies[i]->deleteLater();
         }
-        std::sort(landed.begin(), landed.end());
-        QCOMPARE(landed, (QList<int>{2, 3}));
-        QCOMPARE(rows.size(), std::size_t(4));
+        std::sort(at.begin(), at.end());
+        QCOMPARE(at, landed);
+        QCOMPARE(after.size(), std::size_t(rowCount));
+        for (std::size_t r = 0; r < kept.size(); ++r) // the rows above stayed where they were
+            QCOMPARE_JSON(after[r], kept[r]);
     }
 };
 

@@ -242,6 +242,46 @@ private slots:
                       "Range ('Sheet1'!A1001) exceeds grid limits. Max rows: 1000, max columns: 26");
     }
 
+    // A worksheet's header row and whole columns read by columns, then runs of its rows by rows,
+    // as a share of a worksheet is read.
+    void batchGetOfColumnsAndRowRuns()
+    {
+        auto fixture = readFixture();
+        TestClient client = authorised(*fixture);
+        const QByteArray batch = "/v4/spreadsheets/SPREADSHEET_ID/values:batchGet?valueRenderOption=UNFORMATTED_VALUE"
+                                 "&dateTimeRenderOption=SERIAL_NUMBER&prettyPrint=false";
+        const Reply columns = client.get(batch + "&majorDimension=COLUMNS&ranges=%27garis%20kemiskinan%27%211%3A1"
+                                                 "&ranges=%27garis%20kemiskinan%27%21A%3AA&ranges=%27garis%20kemiskinan%27%21B%3AB"
+                                                 "&ranges=%27garis%20kemiskinan%27%21C%3AC&ranges=Sheet1%21A%3AA");
+        QCOMPARE(columns.status, 200);
+        QCOMPARE_JSON(columns.json(), Json::parse(R"({"spreadsheetId": "SPREADSHEET_ID", "valueRanges": [
+            {"range": "'garis kemiskinan'!A1:Z1", "majorDimension": "COLUMNS",
+             "values": [["no"], ["kabkota"], ["nilai"], ["aktif"]]},
+            {"range": "'garis kemiskinan'!A1:A1000", "majorDimension": "COLUMNS", "values": [["no", "1", "", "3"]]},
+            {"range": "'garis kemiskinan'!B1:B1000", "majorDimension": "COLUMNS", "values": [["kabkota", 7301]]},
+            {"range": "'garis kemiskinan'!C1:C1000", "majorDimension": "COLUMNS", "values": [["nilai", 3.5, "", 2]]},
+            {"range": "Sheet1!A1:A1000", "majorDimension": "COLUMNS"}]})"));
+
+        // Empty rows that end a range are left out, those inside stay as empty lines.
+        const Reply rows = client.get(batch + "&majorDimension=ROWS&ranges=%27garis%20kemiskinan%27%211%3A1"
+                                              "&ranges=%27garis%20kemiskinan%27%21A2%3AD3&ranges=%27garis%20kemiskinan%27%21A3%3AD4"
+                                              "&ranges=%27garis%20kemiskinan%27%21A5%3AD9");
+        QCOMPARE(rows.status, 200);
+        QCOMPARE_JSON(rows.json(), Json::parse(R"({"spreadsheetId": "SPREADSHEET_ID", "valueRanges": [
+            {"range": "'garis kemiskinan'!A1:Z1", "majorDimension": "ROWS", "values": [["no", "kabkota", "nilai", "aktif"]]},
+            {"range": "'garis kemiskinan'!A2:D3", "majorDimension": "ROWS", "values": [["1", 7301, 3.5, true]]},
+            {"range": "'garis kemiskinan'!A3:D4", "majorDimension": "ROWS", "values": [[], ["3", "", 2]]},
+            {"range": "'garis kemiskinan'!A5:D9", "majorDimension": "ROWS"}]})"));
+
+        // A run that starts below the grid (rows were deleted since the columns were read) fails
+        // the whole request.
+        const Reply below = client.get(batch + "&ranges=%27garis%20kemiskinan%27%21A2%3AD3"
+                                               "&ranges=%27garis%20kemiskinan%27%21A1001%3AD1002");
+        QCOMPARE(below.status, 400);
+        QCOMPARE_JSON(below.json()["error"]["message"],
+                      "Range ('garis kemiskinan'!A1001:D1002) exceeds grid limits. Max rows: 1000, max columns: 26");
+    }
+
     void compactWhenPrettyPrintIsOff()
     {
         auto fixture = readFixture();

@@ -31,7 +31,11 @@ private slots:
     void findWorksheetMatchesTheTitleExactly();
     void writeExistingKeyInTwoRequests();
     void writeNewKeyBelowTheLastRowGrowingTheGrid();
+    void newKeyGoesBelowTheLastKeyMovingNoRow_data();
+    void newKeyGoesBelowTheLastKeyMovingNoRow();
+    void newKeysWrittenAtOnceLandOnTwoRows_data();
     void newKeysWrittenAtOnceLandOnTwoRows();
+    void aHeldBackBatchUpdateStillLandsOnItsOwnRows();
     void aRowWithoutKeyIsNeverWrittenOver();
     void anAppendWhoseAnswerWasLostIsNotRepeated();
     void writeRefusals();
@@ -161,10 +165,52 @@ void GatewayOperationsTest::writeNewKeyBelowTheLastRowGrowingTheGrid()
     QCOMPARE(run(book.findWorksheet("kode")->readRows())->rowCount(), 4);
 }
 
+// An administrator who clears a household leaves an empty row, or a row without its key, among
+// the others. A new key goes below the last row that holds a key, and no row moves.
+void GatewayOperationsTest::newKeyGoesBelowTheLastKeyMovingNoRow_data()
+{
+    QTest::addColumn<Json>("rows");
+    QTest::addColumn<Json>("after");
+    QTest::newRow("an emptied middle row")
+        << Json::parse(R"([["no","nama"],["1","Ani"],[],["3","Citra"],["4","Dedi"]])")
+        << Json::parse(R"([["no","nama"],["1","Ani"],[],["3","Citra"],["4","Dedi"],[9,"Budi"]])");
+    QTest::newRow("emptied rows, the first household's too")
+        << Json::parse(R"([["no","nama"],[],[],["3","Citra"]])")
+        << Json::parse(R"([["no","nama"],[],[],["3","Citra"],[9,"Budi"]])");
+    QTest::newRow("a key cleared in the middle")
+        << Json::parse(R"([["no","nama"],["1","Ani"],[null,"Eko"],["3","Citra"]])")
+        << Json::parse(R"([["no","nama"],["1","Ani"],[null,"Eko"],["3","Citra"],[9,"Budi"]])");
+    QTest::newRow("the last key cleared, its answers kept")
+        << Json::parse(R"([["no","nama"],["1","Ani"],[],["3","Citra"],[null,"Eko"]])")
+        << Json::parse(R"([["no","nama"],["1","Ani"],[],["3","Citra"],[null,"Eko"],[9,"Budi"]])");
+    QTest::newRow("the header alone") << Json::parse(R"([["no","nama"]])")
+                                      << Json::parse(R"([["no","nama"],[9,"Budi"]])");
+}
+
+void GatewayOperationsTest::newKeyGoesBelowTheLastKeyMovingNoRow()
+{
+    QFETCH(Json, rows);
+    QFETCH(Json, after);
+    GatewayFixture f;
+    f.sheet("sampel", rows);
+    const auto sheet = run(f.gateway->openWorksheet({"sampel", Account::B}));
+    QVERIFY(run(sheet->writeRowByKey("9", Json{{"nama", "Budi"}})));
+    QCOMPARE(text(f.cells("sampel")), text(after));
+}
+
+void GatewayOperationsTest::newKeysWrittenAtOnceLandOnTwoRows_data()
+{
+    QTest::addColumn<Json>("rows");
+    QTest::newRow("rows without a gap") << Json::parse(R"([["no","nama","sPencacahan"],["1","Ani","Belum"]])");
+    QTest::newRow("an emptied middle row")
+        << Json::parse(R"([["no","nama","sPencacahan"],["1","Ani","Belum"],[],["3","Dedi","Belum"]])");
+}
+
 void GatewayOperationsTest::newKeysWrittenAtOnceLandOnTwoRows()
 {
+    QFETCH(Json, rows);
     GatewayFixture f;
-    f.sheet("sampel", Json::parse(R"([["no","nama","sPencacahan"],["1","Ani","Belum"]])"));
+    f.sheet("sampel", rows);
     // Two phones (two clients, two accounts) look the sheet up at the same moment, then write.
     SheetsGateway other(f.settings(), f.clock, GatewayFixture::quickOptions());
     const Spreadsheet mine = run(f.gateway->openSpreadsheet(f.b.document));
@@ -176,13 +222,58 @@ void GatewayOperationsTest::newKeysWrittenAtOnceLandOnTwoRows()
     QVERIFY(run(std::move(second)));
     QCOMPARE(f.emulator.stats().totalRequests, qint64(4)); // a lookup and an append each
 
-    // Each got a row of its own, in whichever order the service took them.
+    // Each got a row of its own below the last one, in whichever order the service took them;
+    // the rows that were there stay where they were.
     Json cells = f.cells("sampel");
-    QCOMPARE(cells.size(), size_t(4));
-    if (cells[2][0] == 22)
-        std::swap(cells[2], cells[3]);
-    QCOMPARE(text(cells), text(Json::parse(R"([["no","nama","sPencacahan"],["1","Ani","Belum"],
-        [21,"Budi","Sudah"],[22,"Citra","Sudah"]])")));
+    QCOMPARE(cells.size(), rows.size() + 2);
+    const std::size_t last = cells.size() - 1;
+    if (cells[last - 1][0] == 22)
+        std::swap(cells[last - 1], cells[last]);
+    Json expected = rows;
+    expected.push_back(Json::parse(R"([21,"Budi","Sudah"])"));
+    expected.push_back(Json::parse(R"([22,"Citra","Sudah"])"));
+    QCOMPARE(text(cells), text(expected));
+}
+
+// A sync looks its keys up, and its batch update reaches the service only after another phone
+// has added a household. The rows it looked up have not moved: each entry lands in its own row,
+// and none is counted as written in another household's row.
+void GatewayOperationsTest::aHeldBackBatchUpdateStillLandsOnItsOwnRows()
+{
+    GatewayFixture f;
+    f.sheet("sampel", Json::parse(R"([["no","nama","sPencacahan"],["698","Ani","Belum"],[],
+        ["700","Budi","Belum"],["701","Citra","Belum"]])"));
+    SheetsGateway other(f.settings(), f.clock, GatewayFixture::quickOptions());
+    const auto syncing = run(f.gateway->openWorksheet({"sampel", Account::B}));
+    const auto adding = run(other.openWorksheet({"sampel", Account::C}));
+    run(syncing->readRows()); // both phones hold their tokens
+    run(adding->readRows());
+
+    sheetsemu::FaultRule heldBack;
+    heldBack.method = "POST";
+    heldBack.path = "values:batchUpdate$";
+    heldBack.action = sheetsemu::FaultRule::Action::Delay;
+    heldBack.delayMs = 400;
+    f.emulator.addFault(heldBack);
+    f.emulator.resetStats();
+    bool synced = false;
+    std::vector<RowWrite> outcomes;
+    const std::vector<KeyedValues> entries = {{"701", Json{{"id", "701"}, {"sPencacahan", "Sudah"}}},
+                                              {"700", Json{{"id", "700"}, {"sPencacahan", "Pindah"}}}};
+    // Named: the captures of a coroutine lambda live in the lambda, not in its frame.
+    const auto syncBoth = [&]() -> QCoro::Task<> {
+        outcomes = co_await syncing->writeRowsByKey(entries);
+        synced = true;
+    };
+    const QCoro::Task<> sync = syncBoth();
+    QTRY_COMPARE(requestCount(f.emulator.stats(), "POST /v4/spreadsheets/{spreadsheetId}/values:batchUpdate"), qint64(1));
+    QVERIFY(run(adding->writeRowByKey("702", Json{{"nama", "Dedi"}, {"sPencacahan", "Belum"}})));
+    QVERIFY(!synced); // the new row was added while the batch update was held back
+    QTRY_VERIFY(synced);
+
+    QCOMPARE(outcomesOf(outcomes), QList<int>(2, int(Outcome::Written)));
+    QCOMPARE(text(f.cells("sampel")), text(Json::parse(R"([["no","nama","sPencacahan"],["698","Ani","Belum"],[],
+        ["700","Budi","Pindah"],["701","Citra","Sudah"],[702,"Dedi","Belum"]])")));
 }
 
 void GatewayOperationsTest::aRowWithoutKeyIsNeverWrittenOver()

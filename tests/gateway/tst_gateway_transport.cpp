@@ -3,6 +3,7 @@
 
 #include "data/sheets/SingleUseConnection.h"
 
+#include <QTcpServer>
 #include <QTest>
 
 using namespace kawero;
@@ -19,6 +20,8 @@ private slots:
     void tokensAreSharedPerAccount();
     void expiredOrRefusedTokensAreRenewed();
     void serviceErrorsCarryTheServiceMessage();
+    void errorsTellTheOfficerWhatToDo_data();
+    void errorsTellTheOfficerWhatToDo();
     void transientFaultsAreRetried();
     void quotaRefusalsWaitWithinTheBudget();
     void brokenAnswersFailTheOperation_data();
@@ -41,16 +44,22 @@ void GatewayTransportTest::requestsTakeTheServiceForms()
     const auto sheet = book.findWorksheet("garis kemiskinan");
     run(sheet->readRows());
     run(sheet->writeRowByKey("7601", Json{{"gk2022", "512000"}}));
+    run(sheet->writeRowByKey("7602", Json{{"gk2022", "498500"}}));
+    const QString lookup = "GET /v4/spreadsheets/selora-test/values:batchGet?ranges=%27garis%20kemiskinan%27%21A%3AA&"
+                           "ranges=%27garis%20kemiskinan%27%211%3A1&valueRenderOption=UNFORMATTED_VALUE";
     QCOMPARE(served, (QStringList{
                          "POST /token",
                          "GET /v4/spreadsheets/selora-test?fields=sheets.properties%28title%2CsheetId%2C"
                          "gridProperties%28rowCount%2CcolumnCount%29%29",
                          "GET /v4/spreadsheets/selora-test/values/%27garis%20kemiskinan%27?majorDimension=ROWS&"
-                         "valueRenderOption=UNFORMATTED_VALUE&dateTimeRenderOption=SERIAL_NUMBER",
-                         "GET /v4/spreadsheets/selora-test/values:batchGet?ranges=%27garis%20kemiskinan%27%21A%3AA&"
-                         "ranges=%27garis%20kemiskinan%27%211%3A1&valueRenderOption=UNFORMATTED_VALUE",
+                         "valueRenderOption=UNFORMATTED_VALUE&dateTimeRenderOption=SERIAL_NUMBER&prettyPrint=false",
+                         lookup,
                          "PUT /v4/spreadsheets/selora-test/values/%27garis%20kemiskinan%27%21B2%3AB2?"
                          "valueInputOption=USER_ENTERED",
+                         lookup,
+                         // A new key: from the last key's row down column A, written over empty cells.
+                         "POST /v4/spreadsheets/selora-test/values/%27garis%20kemiskinan%27%21A2%3AA:append?"
+                         "valueInputOption=USER_ENTERED&insertDataOption=OVERWRITE",
                      }));
 }
 
@@ -125,6 +134,107 @@ void GatewayTransportTest::serviceErrorsCarryTheServiceMessage()
     QCOMPARE(errorOf([&] { run(unconfigured.openSpreadsheet(f.a.document)); }),
              QString("the spreadsheet is not configured"));
     QCOMPARE(errorOf([&] { run(f.gateway->openSpreadsheet({})); }), QString("the service account is not configured"));
+}
+
+// Every failure reads to the officer as what happened and what to do, in Indonesian, by cause;
+// the technical detail stays in message(), for the log.
+void GatewayTransportTest::errorsTellTheOfficerWhatToDo_data()
+{
+    using Cause = SheetsError::Cause;
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<QString>("userText");
+    QTest::addColumn<QString>("message");
+
+    const QString noConnection = "Tidak ada koneksi internet. Periksa sinyal lalu coba lagi.";
+    const QString busy = "Server sedang sibuk. Tunggu beberapa menit lalu coba lagi.";
+    const QString refused = "Akses ke spreadsheet ditolak. Hubungi admin.";
+    const QString tokenOf = "token exchange for account-a@kawero-test.iam.gserviceaccount.com failed: ";
+    QTest::newRow("closed port") << "closed port" << int(Cause::NoConnection) << noConnection
+                                 << tokenOf + "Connection refused";
+    QTest::newRow("connection dropped") << "drop" << int(Cause::NoConnection) << noConnection
+                                        << "Connection closed";
+    QTest::newRow("no answer in time")
+        << "silent" << int(Cause::Timeout)
+        << "Server tidak menjawab karena koneksi terlalu lambat. Cari sinyal yang lebih baik lalu coba lagi."
+        << "no answer from 127.0.0.1 within 0.15 s";
+    QTest::newRow("quota") << "429" << int(Cause::Busy) << busy
+                           << "Quota exceeded for quota metric 'Read requests' and limit 'Read requests per minute "
+                              "per user' of service 'sheets.googleapis.com' for consumer 'project_number:0'.";
+    QTest::newRow("service failing") << "503" << int(Cause::Busy) << busy << "The service is currently unavailable.";
+    QTest::newRow("permission") << "403" << int(Cause::AccessRefused) << refused
+                                << "The caller does not have permission";
+    QTest::newRow("token refused") << "token 400" << int(Cause::AccessRefused) << refused
+                                   << tokenOf + "invalid_argument: refused";
+    QTest::newRow("worksheet missing") << "missing" << int(Cause::WorksheetMissing)
+                                       << "Lembar \"jadwal\" tidak ada di spreadsheet. Hubungi admin."
+                                       << "the worksheet \"jadwal\" was not found";
+    QTest::newRow("worksheet empty") << "empty" << int(Cause::WorksheetEmpty)
+                                     << "Lembar \"sampel\" di spreadsheet masih kosong. Hubungi admin."
+                                     << "the worksheet \"sampel\" has no rows";
+    QTest::newRow("bad request")
+        << "400" << int(Cause::Service)
+        << "Terjadi kesalahan di server (kode 400). Coba lagi nanti; jika tetap gagal, hubungi admin."
+        << "Request contains an invalid argument.";
+    QTest::newRow("answer that is no JSON")
+        << "malformed" << int(Cause::Service)
+        << "Terjadi kesalahan di server. Coba lagi nanti; jika tetap gagal, hubungi admin."
+        << "the spreadsheet service sent an unreadable answer";
+    QTest::newRow("not configured") << "unconfigured" << int(Cause::Setup)
+                                    << "Aplikasi belum diatur untuk terhubung ke spreadsheet. Hubungi admin."
+                                    << "the spreadsheet is not configured";
+}
+
+void GatewayTransportTest::errorsTellTheOfficerWhatToDo()
+{
+    QFETCH(QString, situation);
+    QFETCH(int, cause);
+    QFETCH(QString, userText);
+    QFETCH(QString, message);
+    GatewayFixture f({150, 2, 5, 10});
+    f.sheet("sampel", Json::parse(situation == "empty" ? R"([["no","nama"]])" : R"([["no","nama"],["1","Ani"]])"));
+    Settings settings = f.settings();
+    std::optional<sheetsemu::FaultRule> fault;
+    const auto faultOn = [&](const QString &path, sheetsemu::FaultRule::Action action) {
+        fault.emplace();
+        fault->path = path;
+        fault->action = action;
+        return &*fault;
+    };
+    bool isStatus = false;
+    const int status = situation.section(' ', -1).toInt(&isStatus);
+    QTcpServer closed;
+    if (situation == "closed port") {
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        settings.sheetsEndpoint = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+        closed.close();
+    } else if (situation == "unconfigured") {
+        settings.spreadsheetId.clear();
+    } else if (situation == "drop") {
+        faultOn("/values/", sheetsemu::FaultRule::Action::Drop);
+    } else if (situation == "silent") {
+        faultOn("/values/", sheetsemu::FaultRule::Action::Delay)->delayMs = 600;
+    } else if (situation == "malformed") {
+        faultOn("/values/", sheetsemu::FaultRule::Action::MalformedJson);
+    } else if (isStatus) {
+        const bool token = situation.startsWith("token");
+        sheetsemu::FaultRule *rule = faultOn(token ? "^/token$" : "/values/", sheetsemu::FaultRule::Action::Status);
+        rule->status = status;
+        if (token)
+            rule->message = "refused";
+    }
+    if (fault)
+        f.emulator.addFault(*fault);
+    SheetsGateway gateway(settings, f.clock, {150, 2, 5, 10});
+
+    try {
+        run(gateway.readWorksheet({situation == "missing" ? "jadwal" : "sampel", Account::A}));
+        QFAIL("the read succeeded");
+    } catch (const SheetsError &e) {
+        QCOMPARE(e.message(), message);
+        QCOMPARE(int(e.cause()), cause);
+        QCOMPARE(e.userText(), userText);
+    }
 }
 
 void GatewayTransportTest::transientFaultsAreRetried()

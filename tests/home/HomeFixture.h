@@ -62,7 +62,7 @@ struct HomeFixture {
     Dialogs dialogs{nullptr};
     OfficerSession session{*store};
     ControllerRegistry registry; // after the services: its controllers go first
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get(), &session};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get(), &session, dir.filePath("documents")};
     std::unique_ptr<SheetsGateway> otherGateway;
     QStringList served; // every request the service answered, decoded
 

@@ -30,7 +30,7 @@ struct AppHarness {
     Notices notices{clock};
     Dialogs dialogs{nullptr};
     OfficerSession session{*store};
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &sheets, &session};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &sheets, &session, dir.filePath("documents")};
     Navigator navigator{context, AppPages::routes()};
     Registry qmlRegistry{context};
 

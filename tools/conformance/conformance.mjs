@@ -191,6 +191,33 @@ await check('values.append, inserting rows', async () => {
   });
 });
 
+await check('values.append from the last key down column A, over empty cells', async () => {
+  // Row 5 is empty and row 6 holds data without a key: the new row goes below the last key, and
+  // nothing moves.
+  const { data } = await sheets.spreadsheets.values.append({
+    spreadsheetId,
+    range: `${GARIS}!A4:A`,
+    valueInputOption: 'USER_ENTERED',
+    insertDataOption: 'OVERWRITE',
+    requestBody: { values: [['key10', 'w']] },
+  });
+  deepStrictEqual(data, {
+    spreadsheetId,
+    tableRange: `${GARIS}!A1:B4`,
+    updates: updateResponse(`${GARIS}!A5:B5`, 1, 2, 2),
+  });
+  const after = await sheets.spreadsheets.values.get({
+    spreadsheetId,
+    range: GARIS,
+    valueRenderOption: 'UNFORMATTED_VALUE',
+  });
+  deepStrictEqual(after.data, {
+    range: `${GARIS}!A1:Z1001`,
+    majorDimension: 'ROWS',
+    values: [['key', 'nilai'], ['key1', 10], ['key2', 'teks'], ['key9', 'v'], ['key10', 'w'], ['', 'a', '', 2, true]],
+  });
+});
+
 await check('the grid limit is an error with the service message', async () => {
   let failure;
   try {

@@ -58,8 +58,9 @@ Application::Application(Options options)
     s.dialogs = std::make_unique<Dialogs>(nullptr);
     s.sheets = std::make_unique<SheetsGateway>(Settings::load(options_.settingsFile), s.networkClock);
     s.session = std::make_unique<OfficerSession>(*s.store);
-    context_ = AppContext{s.store.get(),   s.clock.get(),   s.registry.get(), nullptr,
-                          s.notices.get(), s.dialogs.get(), s.sheets.get(),   s.session.get()};
+    context_ = AppContext{s.store.get(),   s.clock.get(),   s.registry.get(),
+                          nullptr,         s.notices.get(), s.dialogs.get(),
+                          s.sheets.get(),  s.session.get(), paths::documentsDir(options_.dataDir)};
     s.navigator = std::make_unique<Navigator>(context_, AppPages::routes());
     context_.navigator = s.navigator.get();
     s.qmlRegistry = std::make_unique<Registry>(context_);

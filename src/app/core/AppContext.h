@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace kawero {
 
 class Clock;
@@ -21,6 +23,7 @@ struct AppContext {
     Dialogs *dialogs = nullptr;
     SheetsGateway *sheets = nullptr;
     OfficerSession *session = nullptr;
+    QString documentsDir; // the app's documents folder (exports go into its folder "KAWERO")
 };
 
 } // namespace kawero

@@ -226,17 +226,34 @@ Json RowTable::toJsonList() const
 
 RowTable RowTable::select(const std::vector<int> &rows) const
 {
-    Builder builder;
-    if (rows_ > 0)
-        builder.reserve(bytes_->size() / std::size_t(rows_ + 1) * (rows.size() + 1));
-    for (int c = 0; c < columns_; ++c)
-        builder.addCell(header(c));
+    // Each row is its cells' bytes end to end, from its start to the next row's: copied whole.
+    const std::string &from = *bytes_;
+    const auto lineEnd = [&](std::size_t line) {
+        return line + 1 < lineStarts_.size() ? std::size_t(lineStarts_[line + 1]) : from.size();
+    };
+    std::size_t size = lineEnd(0);
+    for (const int r : rows)
+        size += lineEnd(std::size_t(r) + 1) - lineStarts_[std::size_t(r) + 1];
+    if (size > std::numeric_limits<std::uint32_t>::max())
+        fail("rows too large for one table");
+
+    std::string bytes;
+    bytes.reserve(size);
+    bytes.append(from, 0, lineEnd(0)); // tag, counts and header
+    RowTable table{Private{}};
+    table.lineStarts_.reserve(rows.size() + 1);
+    table.lineStarts_.push_back(lineStarts_[0]);
     for (const int r : rows) {
-        builder.startRow();
-        for (int c = 0; c < columns_; ++c)
-            builder.addCell(cell(r, c));
+        const std::size_t line = std::size_t(r) + 1;
+        table.lineStarts_.push_back(std::uint32_t(bytes.size()));
+        bytes.append(from, lineStarts_[line], lineEnd(line) - lineStarts_[line]);
     }
-    return builder.finish();
+    putCount(bytes, sizeof kTag + 4, std::uint32_t(rows.size()));
+    table.bytes_ = std::make_shared<const std::string>(std::move(bytes));
+    table.columns_ = columns_;
+    table.rows_ = int(rows.size());
+    table.keyColumns_ = keyColumns_;
+    return table;
 }
 
 RowTable RowTable::parseStored(SharedBytes shared)
@@ -258,18 +275,30 @@ RowTable RowTable::parseStored(SharedBytes shared)
     if ((table.columns_ == 0 && table.rows_ != 0) || lines * std::uint64_t(table.columns_) > bytes.size() - kCountsEnd)
         fail("stored rows count more cells than they hold");
     table.lineStarts_.reserve(std::size_t(lines));
+    // The cells' texts are checked as UTF-8 in stretches: a length of one byte is ASCII, so a
+    // stretch of cells and such lengths is valid exactly when each text is; only a length written
+    // in several bytes (a text of 128 bytes or more) ends a stretch.
     std::size_t pos = kCountsEnd;
+    std::size_t stretch = pos;
+    const auto checkStretch = [&](std::size_t end) {
+        if (!simdjson::validate_utf8(bytes.data() + stretch, end - stretch))
+            fail("a cell of stored rows is not UTF-8 text");
+    };
     for (std::uint64_t line = 0; line < lines; ++line) {
         table.lineStarts_.push_back(std::uint32_t(pos));
         for (int c = 0; c < table.columns_; ++c) {
+            const std::size_t lengthAt = pos;
             std::uint32_t length = 0;
             if (!takeLength(bytes, pos, length) || length > bytes.size() - pos)
                 fail("a cell of stored rows runs past their end");
-            if (!simdjson::validate_utf8(bytes.data() + pos, length))
-                fail("a cell of stored rows is not UTF-8 text");
+            if (pos - lengthAt > 1) {
+                checkStretch(lengthAt);
+                stretch = pos;
+            }
             pos += length;
         }
     }
+    checkStretch(pos);
     if (pos != bytes.size())
         fail("stored rows are followed by more bytes");
     table.bytes_ = std::move(shared);

@@ -19,6 +19,12 @@ QByteArray base64Url(const QByteArray &bytes)
 
 using PKey = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 
+// A key document the app cannot use: the settings need mending, not the network.
+SheetsError unusable(const QString &message)
+{
+    return SheetsError(SheetsError::Cause::Setup, message);
+}
+
 PKey loadPrivateKey(const QByteArray &pem)
 {
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem.constData(), int(pem.size())), &BIO_free);
@@ -30,7 +36,7 @@ QString field(const Json &doc, const char *name)
 {
     const auto it = doc.find(name);
     if (it == doc.end() || !it->is_string() || it->get_ref<const std::string &>().empty())
-        throw SheetsError(QStringLiteral("the service-account key document has no \"%1\"").arg(QLatin1String(name)));
+        throw unusable(QStringLiteral("the service-account key document has no \"%1\"").arg(QLatin1String(name)));
     return toQString(it->get_ref<const std::string &>());
 }
 
@@ -40,9 +46,9 @@ ServiceAccount ServiceAccount::fromDocument(const QByteArray &document)
 {
     const Json doc = Json::parse(document.constData(), document.constData() + document.size(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
-        throw SheetsError(QStringLiteral("the service-account key document is not a JSON object"));
+        throw unusable(QStringLiteral("the service-account key document is not a JSON object"));
     if (field(doc, "type") != QLatin1String("service_account"))
-        throw SheetsError(QStringLiteral("the key document is not of type \"service_account\""));
+        throw unusable(QStringLiteral("the key document is not of type \"service_account\""));
 
     ServiceAccount account;
     account.clientEmail_ = field(doc, "client_email");
@@ -51,9 +57,9 @@ ServiceAccount ServiceAccount::fromDocument(const QByteArray &document)
     if (doc.contains("private_key_id") && doc["private_key_id"].is_string())
         account.privateKeyId_ = toQString(doc["private_key_id"].get<std::string>());
     if (!account.tokenUri_.isValid() || account.tokenUri_.host().isEmpty())
-        throw SheetsError(QStringLiteral("the key document's \"token_uri\" is not a valid address"));
+        throw unusable(QStringLiteral("the key document's \"token_uri\" is not a valid address"));
     if (!loadPrivateKey(account.privateKeyPem_))
-        throw SheetsError(QStringLiteral("the private key of %1 does not load").arg(account.clientEmail_));
+        throw unusable(QStringLiteral("the private key of %1 does not load").arg(account.clientEmail_));
     return account;
 }
 
@@ -80,12 +86,12 @@ QByteArray ServiceAccount::signAssertion(const QDateTime &now) const
         || EVP_DigestSign(ctx.get(), nullptr, &length,
                           reinterpret_cast<const unsigned char *>(signingInput.constData()), size_t(signingInput.size()))
             != 1)
-        throw SheetsError(QStringLiteral("cannot sign the token request of %1").arg(clientEmail_));
+        throw unusable(QStringLiteral("cannot sign the token request of %1").arg(clientEmail_));
     QByteArray signature(qsizetype(length), Qt::Uninitialized);
     if (EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char *>(signature.data()), &length,
                        reinterpret_cast<const unsigned char *>(signingInput.constData()), size_t(signingInput.size()))
         != 1)
-        throw SheetsError(QStringLiteral("cannot sign the token request of %1").arg(clientEmail_));
+        throw unusable(QStringLiteral("cannot sign the token request of %1").arg(clientEmail_));
     signature.resize(qsizetype(length));
     return signingInput + '.' + base64Url(signature);
 }

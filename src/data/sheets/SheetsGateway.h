@@ -12,9 +12,11 @@
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kawero {
@@ -77,7 +79,8 @@ public:
 
     // Writes values (header text -> value) into the row whose column A holds key, from column B to
     // the header's end; a header the map lacks keeps its cell. A new key's row is appended below
-    // the worksheet's table, key in column A. False when the worksheet or its header row is empty.
+    // the last row with a key (and below the rows other phones added since), key in column A,
+    // without moving any row. False when the worksheet or its header row is empty.
     // Two requests, whether the key exists or not. Every value reads back as the text written.
     // Throws SheetsError for an empty key or map, a key equal to the header of column A, or a
     // failed request.
@@ -98,6 +101,31 @@ private:
     Worksheet(std::shared_ptr<Spreadsheet::Session> session, std::shared_ptr<WorksheetInfo> info);
     std::shared_ptr<Spreadsheet::Session> session_;
     std::shared_ptr<WorksheetInfo> info_;
+};
+
+// A condition on a row: its cell under header (the last column of that header text) is exactly text.
+struct CellEquals {
+    std::string header;
+    std::string text;
+};
+
+// The rows of one worksheet that meet every condition: an officer's share.
+struct ShareQuery {
+    QString title;
+    std::vector<CellEquals> conditions;
+};
+
+// What a share read gave for one worksheet: rows, or the error that failed it.
+struct ShareResult {
+    std::optional<RowTable> rows;
+    std::exception_ptr error;
+    // The rows are the whole worksheet (no condition asks for a text, a condition's column is
+    // missing, the rows kept moving, or the conditions' columns hold nothing below the header): the
+    // caller filters them.
+    bool whole = false;
+
+    // The rows, moved out (once), or rethrows the error.
+    RowTable take();
 };
 
 // The spreadsheet service as the app uses it. Each operation opens its own client with one key
@@ -125,6 +153,27 @@ public:
     // is a failure like any other: throws SheetsError.
     QCoro::Task<RowTable> readWorksheet(WorksheetUse use);
 
+    // The rows of each query's worksheet that meet its conditions, as readRows gives them (header
+    // and cells; rows in worksheet order), read with account in two requests for all queries
+    // together: the header and the key and condition columns first, then the rows that meet the
+    // conditions, as runs of consecutive rows. Every row read must still hold the key (column A)
+    // and the condition texts found for it; when rows moved in between, the share is read again,
+    // then the worksheet is read whole. A worksheet is read whole as well when a condition's column
+    // is missing, when the conditions' columns hold nothing below the header, or when no condition
+    // asks for a non-empty text (a query without conditions: a whole read that shares the request
+    // of the rows); whole rows are for the caller to filter. No row meeting the conditions gives
+    // the header alone. Each query fails apart (its worksheet missing, or read whole with fewer
+    // than two rows); a failed request fails the queries that were in it.
+    // The header of each worksheet is kept for the app's lifetime, so that the first request reads
+    // the condition columns where they are; when it did not know them (or they moved), it is
+    // followed by one more request for them.
+    QCoro::Task<std::vector<ShareResult>> readShares(Account account, std::vector<ShareQuery> queries);
+    // readShares of one query; throws SheetsError where its result holds an error.
+    QCoro::Task<RowTable> readShare(Account account, ShareQuery query);
+    // The header of the worksheet titled title as rows hold it (rows kept from an earlier read):
+    // the next share read looks for the condition columns there first.
+    void rememberHeader(const QString &title, const RowTable &rows);
+
     SheetsTransport &transport() { return transport_; }
 
 private:
@@ -140,6 +189,7 @@ private:
     SheetsTransport transport_;
     std::shared_ptr<WorksheetCatalog> catalog_;
     std::map<QString, std::shared_ptr<CatalogRead>> reading_; // by client email
+    std::map<QString, std::vector<std::string>> headers_;      // by worksheet title, as last read
 };
 
 } // namespace kawero

@@ -134,7 +134,8 @@ QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteAr
                                                QByteArray contentType, Retry retry)
 {
     if (!bearer.isEmpty() && !Settings::isSafeEndpoint(url))
-        throw SheetsError(QStringLiteral("refusing to send credentials to %1 without https").arg(url.host()));
+        throw SheetsError(SheetsError::Cause::Setup,
+                          QStringLiteral("refusing to send credentials to %1 without https").arg(url.host()));
 
     const QDateTime firstTry = clock_.now();
     int faults = 0;   // tries that failed other than for the quota
@@ -178,12 +179,17 @@ QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteAr
             }
         }
         if (failed && (status == 0 || (status >= 200 && status < 300))) {
+            // No answer, or only part of one: the connection failed, not the service.
+            const auto cause = answer.timedOut ? SheetsError::Cause::Timeout : SheetsError::Cause::NoConnection;
             if (status != 0)
-                throw SheetsError(QStringLiteral("the spreadsheet service sent an unreadable answer (HTTP %1, %2 bytes)")
-                                      .arg(status)
-                                      .arg(answer.body.size()),
-                                  status, true);
-            throw SheetsError(answer.error, 0, !notDone);
+                throw SheetsError(
+                    cause,
+                    QStringLiteral("the spreadsheet service sent an unreadable answer (HTTP %1, %2 bytes): %3")
+                        .arg(status)
+                        .arg(answer.body.size())
+                        .arg(answer.error),
+                    status, true);
+            throw SheetsError(cause, answer.error, 0, !notDone);
         }
         if (status < 200 || status >= 300)
             throw SheetsError(serviceMessage(status, answer.body), status, status >= 500);
@@ -215,7 +221,8 @@ QCoro::Task<QByteArray> SheetsTransport::accessToken(const ServiceAccount &accou
         co_return QByteArray(held.value);
 
     if (!Settings::isSafeEndpoint(tokenEndpoint))
-        throw SheetsError(QStringLiteral("refusing to exchange the token of %1 without https").arg(email));
+        throw SheetsError(SheetsError::Cause::Setup,
+                          QStringLiteral("refusing to exchange the token of %1 without https").arg(email));
 
     QUrlQuery form;
     form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("urn:ietf:params:oauth:grant-type:jwt-bearer"));
@@ -231,7 +238,10 @@ QCoro::Task<QByteArray> SheetsTransport::accessToken(const ServiceAccount &accou
     } catch (const SheetsError &e) {
         tokens_[email].exchanging = false;
         tokens_[email].settled.resumeAll();
-        throw SheetsError(QStringLiteral("token exchange for %1 failed: %2").arg(email, e.message()), e.httpStatus());
+        // The token service refuses a key or an assertion it does not accept with a 4xx.
+        const bool refused = e.httpStatus() >= 400 && e.httpStatus() < 500 && e.httpStatus() != 429;
+        throw SheetsError(refused ? SheetsError::Cause::AccessRefused : e.cause(),
+                          QStringLiteral("token exchange for %1 failed: %2").arg(email, e.message()), e.httpStatus());
     }
     Token &token = tokens_[email];
     token.exchanging = false;

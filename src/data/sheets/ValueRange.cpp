@@ -4,7 +4,6 @@
 #include "data/OnDemand.h"
 #include "data/sheets/SheetsError.h"
 
-
 #include <charconv>
 
 namespace kawero {
@@ -24,8 +23,8 @@ void check(simdjson::error_code error)
         unexpected("an unreadable answer");
 }
 
-// Appends one cell's text to the row being built.
-void addCell(RowTable::Builder &builder, od::value value, std::string &scratch)
+// One cell's text; numbers are written into scratch.
+std::string_view cellText(od::value value, std::string &scratch)
 {
     od::json_type type{};
     check(value.type().get(type));
@@ -33,8 +32,7 @@ void addCell(RowTable::Builder &builder, od::value value, std::string &scratch)
     case od::json_type::string: {
         std::string_view text;
         check(value.get_string().get(text));
-        builder.addCell(text);
-        return;
+        return text;
     }
     case od::json_type::number: {
         // Whole numbers as they are; fractions, and whole numbers beyond 64 bits, as the double a
@@ -42,61 +40,65 @@ void addCell(RowTable::Builder &builder, od::value value, std::string &scratch)
         // form is asked for by itself.)
         od::number_type kind{};
         check(value.get_number_type().get(kind));
-        char buffer[32];
-        std::to_chars_result written{};
         std::int64_t whole = 0;
         std::uint64_t large = 0;
+        scratch.resize(32);
+        std::to_chars_result written{};
         if (kind == od::number_type::signed_integer && !value.get_int64().get(whole)) {
-            written = std::to_chars(buffer, buffer + sizeof buffer, whole);
+            written = std::to_chars(scratch.data(), scratch.data() + scratch.size(), whole);
         } else if (kind == od::number_type::unsigned_integer && !value.get_uint64().get(large)) {
-            written = std::to_chars(buffer, buffer + sizeof buffer, large);
+            written = std::to_chars(scratch.data(), scratch.data() + scratch.size(), large);
         } else {
             double real = 0;
             check(value.get_double().get(real));
             scratch = numbers::shortestUtf8(real);
-            builder.addCell(scratch);
-            return;
+            return scratch;
         }
-        builder.addCell(std::string_view(buffer, std::size_t(written.ptr - buffer)));
-        return;
+        return std::string_view(scratch.data(), std::size_t(written.ptr - scratch.data()));
     }
     case od::json_type::boolean: {
         bool flag = false;
         check(value.get_bool().get(flag));
-        builder.addCell(flag ? "true" : "false");
-        return;
+        return flag ? "true" : "false";
     }
     case od::json_type::null: {
         bool isNull = false;
         check(value.is_null().get(isNull));
         if (!isNull)
             unexpected("an unreadable answer");
-        builder.addCell({});
-        return;
+        return {};
     }
     default:
         unexpected("a cell that is not a value");
     }
 }
 
-} // namespace
-
-std::optional<RowTable> rowsFromValueRange(std::string_view body, std::size_t capacity)
+// The lines of a ValueRange's "values": line() at each, then cell(text) for each of its cells.
+template <class Line, class Cell>
+void readLines(od::value values, std::string &scratch, Line line, Cell cell)
 {
-    const ondemand::Input input(body, capacity);
-    od::parser parser;
-    od::document document;
-    check(parser.iterate(input.view()).get(document));
-    od::object top;
-    if (document.get_object().get(top))
-        unexpected("an unexpected range");
+    od::array lines;
+    if (values.get_array().get(lines))
+        unexpected("values that are not rows");
+    for (auto element : lines) {
+        od::array cells;
+        if (element.get_array().get(cells))
+            unexpected("values that are not rows");
+        line();
+        for (auto c : cells) {
+            od::value v;
+            check(c.get(v));
+            cell(cellText(v, scratch));
+        }
+    }
+}
 
-    RowTable::Builder builder;
-    builder.reserve(body.size() / 2);
-    int rows = 0;
-    std::string scratch;
+// The lines of one ValueRange object; members other than "values" are skipped.
+template <class Line, class Cell>
+void readRange(od::object range, std::string &scratch, Line line, Cell cell)
+{
     bool sawValues = false;
-    for (auto field : top) {
+    for (auto field : range) {
         std::string_view key;
         check(field.unescaped_key().get(key));
         if (key != "values")
@@ -106,30 +108,104 @@ std::optional<RowTable> rowsFromValueRange(std::string_view body, std::size_t ca
         if (sawValues)
             unexpected("an unexpected range");
         sawValues = true;
-        od::array lines;
-        if (value.get_array().get(lines))
-            unexpected("values that are not rows");
-        for (auto line : lines) {
-            od::array cells;
-            if (line.get_array().get(cells))
-                unexpected("values that are not rows");
+        readLines(value, scratch, line, cell);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The rows of a values answer, built up to the table's last step, or none when the range has fewer
+// than two rows. The reader's index of the answer is gone when this returns.
+std::optional<RowTable::Builder> readValueRange(std::string_view body, std::size_t capacity)
+{
+    const ondemand::Input input(body, capacity);
+    od::parser parser;
+    od::document document;
+    check(parser.iterate(input.view()).get(document));
+    od::object top;
+    if (document.get_object().get(top))
+        unexpected("an unexpected range");
+
+    // A compact answer's text is longer than the table's: room that is never written costs no memory.
+    RowTable::Builder builder;
+    builder.reserve(body.size());
+    int rows = 0;
+    std::string scratch;
+    readRange(
+        top, scratch,
+        [&] {
             if (rows++ > 0)
                 builder.startRow();
-            for (auto cell : cells) {
-                od::value v;
-                check(cell.get(v));
-                addCell(builder, v, scratch);
-            }
-        }
-    }
+        },
+        [&](std::string_view text) { builder.addCell(text); });
     if (!ondemand::atEnd(document))
         unexpected("an unreadable answer");
     if (rows < 2)
         return std::nullopt;
-    RowTable table = builder.finish();
+    return builder;
+}
+
+std::optional<RowTable> finished(std::optional<RowTable::Builder> builder)
+{
+    if (!builder)
+        return std::nullopt;
+    RowTable table = builder->finish();
     if (table.columnCount() == 0)
         return RowTable();
     return table;
+}
+
+} // namespace
+
+std::optional<RowTable> rowsFromValueRange(std::string_view body, std::size_t capacity)
+{
+    return finished(readValueRange(body, capacity));
+}
+
+std::optional<RowTable> rowsFromAnswer(QByteArray answer)
+{
+    std::optional<RowTable::Builder> builder =
+        readValueRange(std::string_view(answer.constData(), std::size_t(answer.size())), std::size_t(answer.capacity()));
+    // The answer goes before the table is finished (and its bytes trimmed to their size).
+    answer = QByteArray();
+    return finished(std::move(builder));
+}
+
+void readValueRanges(std::string_view body, std::size_t capacity, ValueRangesReader &reader)
+{
+    const ondemand::Input input(body, capacity);
+    od::parser parser;
+    od::document document;
+    check(parser.iterate(input.view()).get(document));
+    od::object top;
+    if (document.get_object().get(top))
+        unexpected("an unexpected answer to a batch read");
+    std::string scratch;
+    bool sawRanges = false;
+    for (auto field : top) {
+        std::string_view key;
+        check(field.unescaped_key().get(key));
+        if (key != "valueRanges")
+            continue; // "spreadsheetId"
+        od::value value;
+        check(field.value().get(value));
+        od::array ranges;
+        if (sawRanges || value.get_array().get(ranges))
+            unexpected("an unexpected answer to a batch read");
+        sawRanges = true;
+        for (auto element : ranges) {
+            od::object range;
+            if (element.get_object().get(range))
+                unexpected("an unexpected range");
+            reader.range();
+            readRange(
+                range, scratch, [&] { reader.line(); }, [&](std::string_view text) { reader.cell(text); });
+        }
+    }
+    if (!ondemand::atEnd(document))
+        unexpected("an unreadable answer");
 }
 
 } // namespace kawero

@@ -7,7 +7,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <QCoro/QCoroFuture>
+
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <iterator>
 
 Q_LOGGING_CATEGORY(lcStore, "kawero.store")
 
@@ -40,6 +45,11 @@ int userVersion(sqlite3 *db)
 }
 
 using Values = std::unordered_map<std::string, LocalStore::Bytes>;
+
+LocalStore::Bytes serialised(const Json &value)
+{
+    return std::make_shared<const std::string>(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
 
 // Version 0 kept rows as lists of header-keyed maps; version 1 keeps them as one header and lists
 // of texts. Rewrites every row value in one transaction; a value that is no such list stays as
@@ -253,37 +263,63 @@ std::optional<RowTable> LocalStore::readRows(const std::string &key) const
     }
 }
 
-LocalStore::Bytes LocalStore::keep(const std::string &key, Bytes bytes)
+std::uint64_t LocalStore::put(const std::string &key, Bytes bytes)
 {
     values_[key] = bytes;
-    return bytes;
+    return enqueue(key, std::move(bytes));
+}
+
+std::uint64_t LocalStore::drop(const std::string &key)
+{
+    values_.erase(key);
+    return enqueue(key, nullptr);
 }
 
 void LocalStore::write(const std::string &key, const Json &value)
 {
-    writeBytes(key, value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    put(key, serialised(value));
 }
 
 void LocalStore::writeRows(const std::string &key, const RowTable &rows)
 {
-    enqueue(key, keep(key, rows.bytes()));
+    put(key, rows.bytes());
 }
 
 void LocalStore::writeBytes(const std::string &key, std::string bytes)
 {
-    enqueue(key, keep(key, std::make_shared<const std::string>(std::move(bytes))));
+    put(key, std::make_shared<const std::string>(std::move(bytes)));
 }
 
 void LocalStore::remove(const std::string &key)
 {
-    values_.erase(key);
-    enqueue(key, nullptr);
+    drop(key);
 }
 
-bool LocalStore::writeDurably(const std::string &key, const Json &value)
+QCoro::Task<bool> LocalStore::writeDurably(std::string key, Json value)
 {
-    return waitFor(enqueue(
-        key, keep(key, std::make_shared<const std::string>(value.dump(-1, ' ', false, Json::error_handler_t::replace)))));
+    co_return co_await committed(put(key, serialised(value)));
+}
+
+QCoro::Task<bool> LocalStore::removeDurably(std::string key)
+{
+    co_return co_await committed(drop(key));
+}
+
+QCoro::Task<bool> LocalStore::committed(std::uint64_t seq)
+{
+    QFuture<bool> done;
+    {
+        std::lock_guard lock(mutex_);
+        if (committedSeq_ >= seq) {
+            done = QtFuture::makeReadyFuture(lastFailedSeq_ < seq);
+        } else {
+            auto promise = std::make_shared<QPromise<bool>>();
+            promise->start();
+            done = promise->future();
+            awaited_.push_back({seq, std::move(promise)});
+        }
+    }
+    co_return co_await done;
 }
 
 bool LocalStore::flush()
@@ -332,13 +368,24 @@ void LocalStore::writerLoop()
             batch.swap(queue_);
         }
         const bool ok = commit(batch);
+        std::vector<Awaited> settled;
         {
             std::lock_guard lock(mutex_);
             committedSeq_ = batch.back().seq;
             if (!ok)
                 lastFailedSeq_ = batch.back().seq;
+            const auto pending = std::partition(awaited_.begin(), awaited_.end(),
+                                                [&](const Awaited &a) { return a.seq > committedSeq_; });
+            settled.assign(std::make_move_iterator(pending), std::make_move_iterator(awaited_.end()));
+            awaited_.erase(pending, awaited_.end());
         }
         done_.notify_all();
+        // Every op awaited here was in this batch (one committed before it is not waited for).
+        // Each awaiter resumes on its own thread, once it sees the future finished.
+        for (const Awaited &a : settled) {
+            a.committed->addResult(ok);
+            a.committed->finish();
+        }
     }
 }
 

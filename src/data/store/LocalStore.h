@@ -3,7 +3,10 @@
 #include "data/Json.h"
 #include "data/records/RowTable.h"
 
+#include <QPromise>
 #include <QString>
+
+#include <QCoro/QCoroTask>
 
 #include <condition_variable>
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 
@@ -55,10 +59,16 @@ public:
     void writeBytes(const std::string &key, std::string bytes);
     void remove(const std::string &key);
 
-    // As write(), then waits until the value is committed to disk. False when the commit failed
-    // (the value still holds in memory for this run).
-    bool writeDurably(const std::string &key, const Json &value);
-    // Waits until every earlier write and removal is committed. False when any of them failed.
+    // Durable forms, for what loses a person's work when it is lost: as write() and remove(), in
+    // memory the moment they are called; the task resumes its awaiter, on the awaiter's thread,
+    // once the change (and every change made before it) is committed to disk. False when the
+    // commit failed (the change still holds in memory for this run). The calling thread never
+    // waits for the disk, even behind a large write.
+    QCoro::Task<bool> writeDurably(std::string key, Json value);
+    QCoro::Task<bool> removeDurably(std::string key);
+    // Blocks the calling thread until every earlier write and removal is committed: for the end of
+    // a run (a tool, a benchmark, the tour before it quits), never for the user interface. False
+    // when any of them failed.
     bool flush();
 
     QString databasePath() const { return path_; }
@@ -78,9 +88,13 @@ private:
     };
 
     LocalStore() = default;
-    Bytes keep(const std::string &key, Bytes bytes);
+    // Change the value in memory and queue the change for the writer; give the op's number.
+    std::uint64_t put(const std::string &key, Bytes bytes);
+    std::uint64_t drop(const std::string &key);
     std::uint64_t enqueue(const std::string &key, Bytes value);
     bool waitFor(std::uint64_t seq);
+    // Resumes once op seq is committed; touches nothing of the store afterwards.
+    QCoro::Task<bool> committed(std::uint64_t seq);
     void writerLoop();
     bool commit(const std::deque<Op> &batch);
 
@@ -95,6 +109,11 @@ private:
     std::uint64_t nextSeq_ = 1;
     std::uint64_t committedSeq_ = 0; // every op up to here has been handled
     std::uint64_t lastFailedSeq_ = 0; // newest op whose commit failed
+    struct Awaited {
+        std::uint64_t seq;
+        std::shared_ptr<QPromise<bool>> committed; // fulfilled by the writer
+    };
+    std::vector<Awaited> awaited_;
     bool stopping_ = false;
     std::thread writer_;
 };

@@ -34,7 +34,7 @@ Json entries(const LocalStore &store)
     return usable;
 }
 
-QueueResult removeDelivered(LocalStore &store, const Json &delivered)
+QCoro::Task<QueueResult> removeDelivered(LocalStore &store, Json delivered)
 {
     Json list = storedList(store);
     Json kept = Json::array();
@@ -44,14 +44,12 @@ QueueResult removeDelivered(LocalStore &store, const Json &delivered)
             kept.push_back(std::move(e));
     }
     const int count = int(std::count_if(kept.begin(), kept.end(), [](const Json &e) { return e.is_object(); }));
-    if (kept.empty()) {
-        store.remove(keys::listoffline);
-        return {0, store.flush()};
-    }
-    return {count, store.writeDurably(keys::listoffline, kept)};
+    const bool persisted = kept.empty() ? co_await store.removeDurably(keys::listoffline)
+                                        : co_await store.writeDurably(keys::listoffline, std::move(kept));
+    co_return QueueResult{count, persisted};
 }
 
-QueueResult queue(LocalStore &store, const Json &entry)
+QCoro::Task<QueueResult> queue(LocalStore &store, Json entry)
 {
     Json list = storedList(store);
     const Json &id = entry.at("id");
@@ -66,8 +64,8 @@ QueueResult queue(LocalStore &store, const Json &entry)
     else
         list.push_back(entry);
     const int count = int(std::count_if(list.begin(), list.end(), [](const Json &e) { return e.is_object(); }));
-    const bool persisted = store.writeDurably(keys::listoffline, list);
-    return {count, persisted};
+    const bool persisted = co_await store.writeDurably(keys::listoffline, std::move(list));
+    co_return QueueResult{count, persisted};
 }
 
 } // namespace kawero::offline

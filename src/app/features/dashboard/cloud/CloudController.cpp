@@ -28,7 +28,11 @@ CloudController::CloudController(AppContext &context, QObject *parent)
     , context_(context)
     , session_(*context.session)
     , formPemutakhiran_(context, listUpdating_, [this] { startGetUpdating(); })
+    , ekspor_(context.documentsDir)
 {
+    connect(&ekspor_, &Ekspor::selesai, this, [this](bool ok, const QString &pesan) {
+        context_.notices->show(pesan, ok ? Notices::Success : Notices::Error);
+    });
     connect(&session_, &OfficerSession::officerChanged, this, &CloudController::followOfficer);
     connect(&session_, &OfficerSession::pickedChanged, this, &Controller::changed);
     connect(&session_, &OfficerSession::badgeChanged, this, &Controller::changed);

@@ -8,6 +8,7 @@
 #include "app/features/dashboard/cloud/SampelModel.h"
 #include "app/features/dashboard/cloud/UpdatingModel.h"
 #include "app/features/dashboard/cloud/cards/PemutakhiranForm.h"
+#include "app/features/dashboard/cloud/export/Ekspor.h"
 #include "app/session/OfficerSession.h"
 #include "data/records/Fenomena.h"
 #include "data/records/Gk.h"
@@ -71,6 +72,7 @@ class CloudController : public Controller {
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
     Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
     Q_PROPERTY(kawero::PemutakhiranForm *formPemutakhiran READ formPemutakhiran CONSTANT)
+    Q_PROPERTY(kawero::Ekspor *ekspor READ ekspor CONSTANT)
 public:
 
     explicit CloudController(AppContext &context, QObject *parent = nullptr);
@@ -100,6 +102,8 @@ public:
     // "Hi, " and the officer's name and role ("Hi, Andi/PCL"); "Hi, " alone without a name.
     QString greeting() const;
     bool syncing() const { return syncing_; } // an offline sync is under way
+    // The supervisor panels' progress workbooks; their outcome shows as a notice.
+    Ekspor *ekspor() { return &ekspor_; }
     // Loads, restores, refreshes and syncs under way (what the tour and the tests wait for).
     int pendingWork() const { return pending_.count(); }
 
@@ -231,6 +235,7 @@ private:
     SampelModel listMiskin_;
     UpdatingModel listUpdating_;
     PemutakhiranForm formPemutakhiran_;
+    Ekspor ekspor_;
     std::shared_ptr<const RowTable> sampelTerpilih_ = std::make_shared<const RowTable>();
     std::shared_ptr<const RowTable> updatingTerpilih_ = std::make_shared<const RowTable>();
     Gk gkTerpilih_;

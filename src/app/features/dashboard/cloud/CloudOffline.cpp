@@ -71,8 +71,15 @@ QCoro::Task<CloudController::SyncResult> CloudController::updateOffline()
     for (std::size_t i = 0; i < outcomes.size(); ++i)
         if (outcomes[i].outcome == RowWrite::Outcome::Written)
             delivered.push_back(entries[i]);
-    const int waiting =
-        delivered.empty() ? int(offline::entries(store).size()) : offline::removeDelivered(store, delivered).count;
+    int waiting;
+    if (delivered.empty()) {
+        waiting = int(offline::entries(store).size());
+    } else {
+        // The list is on disk without the delivered entries before the sync goes on.
+        waiting = (co_await offline::removeDelivered(store, delivered)).count;
+        if (!self)
+            co_return SyncResult{};
+    }
     syncing_ = false;
     updatebadges(waiting);
     if (delivered.size() == entries.size())

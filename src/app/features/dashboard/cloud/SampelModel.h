@@ -33,6 +33,9 @@ public:
     void setPml(bool pml);
     // The households shown, in order.
     const Sampel &at(int row) const;
+    // The list shown, shared: the records and, when only some of them are shown, their positions.
+    Records records() const { return records_; }
+    Subset subset() const { return subset_; }
 
     int count() const;
 

@@ -25,7 +25,7 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setRecords(Records records);
-    const std::vector<Updating> &records() const { return *records_; }
+    Records records() const { return records_; } // the blocks shown, shared
 
     int count() const { return int(records_->size()); }
 

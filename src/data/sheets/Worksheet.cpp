@@ -1,15 +1,32 @@
-// Row writes by key: one row (writeRowByKey) or many in one go (writeRowsByKey).
+// One worksheet of an opened spreadsheet: its rows read whole, and rows written by their key (one
+// with writeRowByKey, many in one go with writeRowsByKey) after a lookup of column A and the header.
+#include "data/Offload.h"
 #include "data/sheets/A1.h"
 #include "data/sheets/SheetsError.h"
 #include "data/sheets/SheetsLog.h"
 #include "data/sheets/SheetsSession.h"
+#include "data/sheets/ValueRange.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
 namespace kawero {
 
 namespace {
+
+const Json &valuesOf(const Json &range)
+{
+    static const Json none = Json::array();
+    if (!range.is_object())
+        throw SheetsError(QStringLiteral("the spreadsheet service sent an unexpected range"));
+    const auto it = range.find("values");
+    if (it == range.end())
+        return none;
+    if (!it->is_array() || !std::all_of(it->begin(), it->end(), [](const Json &row) { return row.is_array(); }))
+        throw SheetsError(QStringLiteral("the spreadsheet service sent values that are not rows"));
+    return *it;
+}
 
 // The cells a row gets from values, from column B to the header's end (null leaves a cell as it
 // is); a new key's row starts with the key for column A.
@@ -77,19 +94,34 @@ RowPlan planRow(const KeyLookup &lookup, const QString &key, const Json &values)
     return {RowPlan::Update, found, std::move(cells)};
 }
 
-// Appends the rows of new keys below the worksheet's table, in one request. The service appends
-// one request after the other, so two phones adding rows at the same moment get rows of their
-// own, and a row that holds data without a key is never written over. An append whose answer was
-// lost may have been carried out: the keys are looked up again and only the rows whose key is
-// still missing are tried again, so no key is ever added twice.
-QCoro::Task<> appendRows(std::shared_ptr<Spreadsheet::Session> session, QString title, std::vector<QString> keys,
-                         Json rows)
+// Where the rows of new keys are appended from: column A, from the last row whose key the lookup
+// found down to the end of the grid (from row 2 when column A holds nothing, so that the header
+// row is never written). The service appends below the table that holds that row, from column A,
+// and includes the rows added to it since the lookup. A row whose key was cleared but which still
+// holds data touches the table and belongs to it, so the new rows go below it; an emptied row
+// higher up ends a table above the range and is never filled. The range starts on a row that
+// holds a key, inside the grid; the grid grows for the rows written past its end.
+QString appendRange(const QString &title, const KeyLookup &lookup)
 {
-    const QString range = title + QStringLiteral("!A1");
-    const QUrl target = session->url(Spreadsheet::Session::rangePath(range) + QStringLiteral(":append"),
-                                     {{QStringLiteral("valueInputOption"), QStringLiteral("USER_ENTERED")},
-                                      {QStringLiteral("insertDataOption"), QStringLiteral("INSERT_ROWS")}});
+    const int from = lookup.keys.empty() ? 2 : int(lookup.keys.size());
+    return title + QStringLiteral("!A") + QString::number(from) + QStringLiteral(":A");
+}
+
+// Appends the rows of new keys below the last row of the lookup, in one request. They are written
+// over empty cells (OVERWRITE): no row is inserted, so no existing row moves, and the row numbers
+// another phone looked up for its batch update stay right. The service appends one request after
+// the other, and each finds the rows added before it in its table, so two phones adding rows at
+// the same moment get rows of their own. An append whose answer was lost may have been carried
+// out: the keys are looked up again and only the rows whose key is still missing are tried again,
+// below the rows found then, so no key is ever added twice.
+QCoro::Task<> appendRows(std::shared_ptr<Spreadsheet::Session> session, QString title, KeyLookup lookup,
+                         std::vector<QString> keys, Json rows)
+{
     for (int attempt = 1;; ++attempt) {
+        const QUrl target = session->url(
+            Spreadsheet::Session::rangePath(appendRange(title, lookup)) + QStringLiteral(":append"),
+            {{QStringLiteral("valueInputOption"), QStringLiteral("USER_ENTERED")},
+             {QStringLiteral("insertDataOption"), QStringLiteral("OVERWRITE")}});
         const Json append = {{"values", rows}};
         try {
             co_await session->call(QByteArrayLiteral("POST"), target, append, SheetsTransport::Retry::UnlessMaybeDone);
@@ -101,11 +133,11 @@ QCoro::Task<> appendRows(std::shared_ptr<Spreadsheet::Session> session, QString 
                                               .arg(keys.size())
                                               .arg(title, e.message());
         }
-        const KeyLookup again = co_await lookUpKeys(session, title);
+        lookup = co_await lookUpKeys(session, title);
         std::vector<QString> missingKeys;
         Json missingRows = Json::array();
         for (std::size_t i = 0; i < keys.size(); ++i)
-            if (again.rowOf(keys[i]) <= 0) {
+            if (lookup.rowOf(keys[i]) <= 0) {
                 missingKeys.push_back(keys[i]);
                 missingRows.push_back(rows[i]);
             }
@@ -116,7 +148,79 @@ QCoro::Task<> appendRows(std::shared_ptr<Spreadsheet::Session> session, QString 
     }
 }
 
+// A values answer read into a table on a worker thread, or why it could not be.
+struct ParsedRows {
+    std::optional<RowTable> rows;
+    QString error;
+};
+
 } // namespace
+
+int KeyLookup::rowOf(const QString &key) const
+{
+    const std::string wanted = key.toStdString();
+    for (std::size_t r = 0; r < keys.size(); ++r)
+        if (keys[r] == wanted)
+            return int(r);
+    return -1;
+}
+
+QCoro::Task<KeyLookup> lookUpKeys(std::shared_ptr<Spreadsheet::Session> session, QString title)
+{
+    const QUrl lookup = session->url(
+        QStringLiteral("/values:batchGet"),
+        {{QStringLiteral("ranges"), title + QStringLiteral("!A:A")},
+         {QStringLiteral("ranges"), title + QStringLiteral("!1:1")},
+         {QStringLiteral("valueRenderOption"), QStringLiteral("UNFORMATTED_VALUE")}});
+    const Json answer = co_await session->call(QByteArrayLiteral("GET"), lookup);
+    const auto ranges = answer.find("valueRanges");
+    if (ranges == answer.end() || !ranges->is_array() || ranges->size() != 2)
+        throw SheetsError(QStringLiteral("the spreadsheet service sent an unexpected answer to a lookup"));
+
+    KeyLookup found;
+    for (const Json &line : valuesOf((*ranges)[0]))
+        found.keys.push_back(line.empty() ? std::string() : a1::cellText(line[0]));
+    const Json &headerRows = valuesOf((*ranges)[1]);
+    if (!headerRows.empty())
+        for (const Json &cell : headerRows[0])
+            found.header << toQString(a1::cellText(cell));
+    while (!found.header.isEmpty() && found.header.last().isEmpty())
+        found.header.removeLast();
+    co_return found;
+}
+
+Worksheet::Worksheet(std::shared_ptr<Spreadsheet::Session> session, std::shared_ptr<WorksheetInfo> info)
+    : session_(std::move(session))
+    , info_(std::move(info))
+{
+}
+
+QCoro::Task<std::optional<RowTable>> Worksheet::readRows() const
+{
+    auto session = session_;
+    const QUrl url = session->url(Spreadsheet::Session::rangePath(a1::quotedTitle(info_->title)),
+                                  {{QStringLiteral("majorDimension"), QStringLiteral("ROWS")},
+                                   {QStringLiteral("valueRenderOption"), QStringLiteral("UNFORMATTED_VALUE")},
+                                   {QStringLiteral("dateTimeRenderOption"), QStringLiteral("SERIAL_NUMBER")},
+                                   {QStringLiteral("prettyPrint"), QStringLiteral("false")}});
+    QByteArray answer = co_await session->send(QByteArrayLiteral("GET"), url);
+    // A regency's households are tens of megabytes of JSON: they are read into the table away
+    // from the user-interface thread, and the answer is let go there as soon as the table is built.
+    auto parsing = offload(session->transport, [answer = std::move(answer)]() mutable {
+        auto parsed = std::make_shared<ParsedRows>();
+        try {
+            parsed->rows = rowsFromAnswer(std::move(answer));
+        } catch (const std::exception &e) {
+            parsed->error = QString::fromUtf8(e.what());
+        }
+        return parsed;
+    });
+    const std::shared_ptr<ParsedRows> parsed = co_await parsing;
+    if (!parsed->error.isEmpty())
+        throw SheetsError(parsed->error);
+    co_return std::move(parsed->rows);
+}
+
 
 QCoro::Task<bool> Worksheet::writeRowByKey(QString key, Json values) const
 {
@@ -137,7 +241,7 @@ QCoro::Task<bool> Worksheet::writeRowByKey(QString key, Json values) const
         std::vector<QString> keys{key};
         Json rows = Json::array();
         rows.push_back(std::move(plan.cells));
-        co_await appendRows(session, title, std::move(keys), std::move(rows));
+        co_await appendRows(session, title, lookup, std::move(keys), std::move(rows));
         co_return true;
     }
     const QString range = rowRange(title, lookup, plan.row);
@@ -227,7 +331,7 @@ QCoro::Task<std::vector<RowWrite>> Worksheet::writeRowsByKey(std::vector<KeyedVa
     }
     if (!appended.empty()) {
         try {
-            co_await appendRows(session, title, std::move(newKeys), std::move(newRows));
+            co_await appendRows(session, title, lookup, std::move(newKeys), std::move(newRows));
             settle(appended, nullptr);
         } catch (const SheetsError &e) {
             settle(appended, &e);

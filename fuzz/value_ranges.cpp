@@ -1,0 +1,100 @@
+// The reader of the spreadsheet service's answer to a batch read (values:batchGet), on the app's
+// path: the bytes arrive compressed, are inflated by the app's inflater and read in place. Any
+// bytes either give ranges of lines of cell texts or throw SheetsError; what is read must be what
+// a JSON tree of the same answer holds.
+
+#include "Checks.h"
+
+#include "data/sheets/A1.h"
+#include "data/sheets/Gunzip.h"
+#include "data/sheets/SheetsError.h"
+#include "data/sheets/ValueRange.h"
+
+#include <libdeflate.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+using namespace kawero;
+
+namespace {
+
+// Every range as a list of lines of cell texts.
+class Recorder : public ValueRangesReader {
+public:
+    Json ranges = Json::array();
+    void range() override { ranges.push_back(Json::array()); }
+    void line() override { ranges.back().push_back(Json::array()); }
+    void cell(std::string_view text) override { ranges.back().back().push_back(std::string(text)); }
+};
+
+// The same from a JSON tree of the answer, or none where the tree reader refuses the answer or a
+// cell (the two readers need not refuse the same bytes; where both read, they must agree).
+std::optional<Json> fromTree(std::string_view body)
+{
+    const Json tree = Json::parse(body, nullptr, false);
+    if (tree.is_discarded() || !tree.is_object())
+        return std::nullopt;
+    Json ranges = Json::array();
+    const auto found = tree.find("valueRanges");
+    if (found == tree.end())
+        return ranges;
+    if (!found->is_array())
+        return std::nullopt;
+    try {
+        for (const Json &range : *found) {
+            if (!range.is_object())
+                return std::nullopt;
+            Json lines = Json::array();
+            if (const auto values = range.find("values"); values != range.end()) {
+                if (!values->is_array())
+                    return std::nullopt;
+                for (const Json &line : *values) {
+                    if (!line.is_array())
+                        return std::nullopt;
+                    Json texts = Json::array();
+                    for (const Json &cell : line)
+                        texts.push_back(a1::cellText(cell));
+                    lines.push_back(std::move(texts));
+                }
+            }
+            ranges.push_back(std::move(lines));
+        }
+    } catch (const SheetsError &) {
+        return std::nullopt;
+    }
+    return ranges;
+}
+
+// The body as the service sends it: one gzip stream.
+QByteArray compressed(std::string_view body)
+{
+    libdeflate_compressor *compressor = libdeflate_alloc_compressor(1);
+    QByteArray out(qsizetype(libdeflate_gzip_compress_bound(compressor, body.size())), Qt::Uninitialized);
+    out.resize(qsizetype(libdeflate_gzip_compress(compressor, body.data(), body.size(), out.data(), std::size_t(out.size()))));
+    libdeflate_free_compressor(compressor);
+    fuzz::expect(!out.isEmpty(), "the body does not compress");
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view body(reinterpret_cast<const char *>(data), size);
+    const std::optional<QByteArray> inflated = gunzip(compressed(body));
+    fuzz::expect(inflated && *inflated == QByteArray(body.data(), qsizetype(body.size())),
+                 "the inflater does not give back what was compressed");
+    Recorder read;
+    try {
+        readValueRanges(std::string_view(inflated->constData(), std::size_t(inflated->size())),
+                        std::size_t(inflated->capacity()), read);
+    } catch (const SheetsError &) {
+        return 0;
+    }
+    if (const auto expected = fromTree(body))
+        fuzz::expect(*expected == read.ranges, "the reader and a JSON tree read other ranges");
+    return 0;
+}
