@@ -213,7 +213,7 @@ void CloudCardsTest::onlyTouchedKeysAreSent()
     }
     // Every other cell of the row keeps its value, and so do the other rows.
     const QStringList others{"no", "kabkota", "nks", "desa", "sls", "tivaro"};
-    const QString no = f.cloud->listUpdating()->records()[std::size_t(block)].no.value();
+    const QString no = (*f.cloud->listUpdating()->records())[std::size_t(block)].no.value();
     const QStringList before = f.cells(no, others);
     const QStringList neighbour = f.cells("U4", kCounts);
 
@@ -229,7 +229,7 @@ void CloudCardsTest::onlyTouchedKeysAreSent()
     QCOMPARE(f.notices.current().value("position").toInt(), int(Notices::Bottom));
     // The blocks are read again: the list shows what was sent.
     f.settle();
-    QCOMPARE(f.cloud->listUpdating()->records()[std::size_t(block)].sPemutakhiran, std::optional<QString>(row[0]));
+    QCOMPARE((*f.cloud->listUpdating()->records())[std::size_t(block)].sPemutakhiran, std::optional<QString>(row[0]));
 }
 
 void CloudCardsTest::nothingChangedSendsNothing()

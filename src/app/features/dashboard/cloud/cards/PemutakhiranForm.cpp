@@ -96,10 +96,10 @@ void PemutakhiranForm::setDialog(int dialog)
 
 void PemutakhiranForm::buka(int index)
 {
-    const std::vector<Updating> &records = blocks_.records();
-    if (index < 0 || std::size_t(index) >= records.size())
+    const UpdatingModel::Records records = blocks_.records();
+    if (index < 0 || std::size_t(index) >= records->size())
         return;
-    block_ = records[std::size_t(index)];
+    block_ = (*records)[std::size_t(index)];
     isianUpdate_.clear();
     galat_.clear();
     dialog_ = 0;
