@@ -212,19 +212,21 @@ Item {
             officer("PCL")
             const screen = createTemporaryObject(Qt.createComponent(
                 "qrc:/Kawero/app/features/dashboard/cloud/CloudScreen.qml"), root, { width: 412, height: 851 })
+            // Reads still under way would rebuild the list under the finger.
+            tryVerify(() => TestControls.cloudPendingWork() === 0)
             waitForRendering(screen)
             const list = findChild(screen, "listPemutakhiran")
             const entry = findChild(screen, "blok0")
             const at = entry.mapToItem(screen, entry.width / 2, entry.height / 2)
             mousePress(screen, at.x, at.y)
-            for (let y = at.y + 10; y <= at.y + 200; y += 10)
+            for (let y = at.y + 10; y <= at.y + 300; y += 10)
                 mouseMove(screen, at.x, y, 16)
             // The list stays at its top; the page shows the pull.
             compare(list.verticalOvershoot, 0)
             verify(findChild(screen, "cloudPage").verticalOvershoot < -80)
             compare(findChild(screen, "pullText").text, "Release to refresh")
-            mouseRelease(screen, at.x, at.y + 200, Qt.LeftButton, Qt.NoModifier, 16)
-            tryVerify(() => controller.refreshState !== Refresh.Refreshing, 5000, "state " + controller.refreshState + " pending " + controller.pendingWork)
+            mouseRelease(screen, at.x, at.y + 300, Qt.LeftButton, Qt.NoModifier, 16)
+            tryVerify(() => controller.refreshState !== Refresh.Refreshing, 5000)
         }
 
         function test_supervisorPanels() {
@@ -237,7 +239,7 @@ Item {
             compare(findChild(panel, "supervisorText").text, "Data terlalu banyak untuk Supervisor")
             const mutakhir = findChild(panel, "exportMutakhir")
             compare(mutakhir.text, "Export Temp Pemutakhiran")
-            verify(!mutakhir.enabled)
+            verify(mutakhir.enabled)
             verify(!findChild(pemutakhiran, "listPemutakhiran").visible)
             compare(findChild(pemutakhiran, "listPemutakhiran").count, 0)
 
@@ -249,10 +251,39 @@ Item {
                                         ["exportPemeriksaan", "Export Temp Pemeriksaan"]]) {
                 const button = findChild(dataPanel, name)
                 compare(button.text, text)
-                verify(!button.enabled)
+                verify(button.enabled)
                 verify(button.y + button.height <= dataPanel.height)
             }
             compare(findChild(data, "listPendataan").count, 0)
+        }
+
+        // A tap on an export button writes its workbook into the documents folder; meanwhile every
+        // export button of the panel is disabled, and the outcome is told in a notice.
+        function test_exportButtons_data() {
+            return [
+                { tag: "pencacahan", card: dataComponent, button: "exportPencacahan",
+                  file: "template_cacah.xls", pesan: "template_cacah.xls tersimpan di folder KAWERO: 3 baris" },
+                { tag: "pemeriksaan", card: dataComponent, button: "exportPemeriksaan",
+                  file: "template_periksa.xls", pesan: "template_periksa.xls tersimpan di folder KAWERO: 3 baris" },
+                { tag: "mutakhir", card: pemutakhiranComponent, button: "exportMutakhir",
+                  file: "template_mutakhir.xlsx", pesan: "template_mutakhir.xlsx tersimpan di folder KAWERO: 2 baris" }
+            ]
+        }
+
+        function test_exportButtons(data) {
+            officer("SUPERVISOR")
+            verify(!TestControls.documentExists("KAWERO/" + data.file))
+            const panel = findChild(card(data.card), "supervisorPanel")
+            const button = findChild(panel, data.button)
+            mouseClick(button)
+            verify(controller.ekspor.sedangEkspor)
+            verify(!button.enabled)
+            verify(findChild(panel, "eksporBerjalan").running)
+            tryVerify(() => !controller.ekspor.sedangEkspor, 5000)
+            verify(TestControls.documentExists("KAWERO/" + data.file))
+            verify(button.enabled)
+            compare(Notices.current.message, data.pesan)
+            compare(Notices.current.kind, Notices.Success)
         }
 
         function test_pendataanList_data() {
