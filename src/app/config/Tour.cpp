@@ -242,7 +242,8 @@ QCoro::Task<> Tour::visitCards()
 
     // The listing-update dialog of a block done, and of a block not done: "Sudah" chosen there
     // and "Simpan" pressed while a count is empty, which sends nothing.
-    const std::vector<Updating> &blocks = cloud->listUpdating()->records();
+    const UpdatingModel::Records shown = cloud->listUpdating()->records();
+    const std::vector<Updating> &blocks = *shown;
     const auto firstWith = [&](bool done) {
         const auto found = std::find_if(blocks.begin(), blocks.end(), [done](const Updating &b) {
             return (b.sPemutakhiran == PemutakhiranForm::kSudah) == done;
@@ -294,18 +295,29 @@ QCoro::Task<> Tour::visitCards()
         (fails ? failed : computed) = true;
     }
 
-    // A supervisor of the province sees the exports in place of the lists; then the enumerator
-    // chosen before comes back.
+    // A supervisor of the province sees the exports in place of the lists, and exports the interview
+    // workbook of the regency's households; then the enumerator chosen before comes back.
     const Petugas enumerator = cloud->petugasTerpilih();
     const auto &officers = cloud->listPetugas()->officers();
     const auto supervisor = std::find_if(officers.begin(), officers.end(),
                                          [](const Petugas &p) { return p.status == QStringLiteral("SUPERVISOR"); });
     if (supervisor != officers.end()) {
         cloud->pilihPetugas(*supervisor);
+        co_await cloud->getSampel();
         co_await tab(0);
         shot(QStringLiteral("sampel-supervisor-pemutakhiran"), QStringLiteral("dashboardScreen"));
         co_await tab(1);
         shot(QStringLiteral("sampel-supervisor-pendataan"), QStringLiteral("dashboardScreen"));
+        if (QQuickItem *button = item("exportPencacahan")) {
+            QMetaObject::invokeMethod(button, "clicked");
+            if (!cloud->ekspor()->sedangEkspor())
+                fail(QStringLiteral("the export button started no export"));
+            for (int i = 0; i < 100 && cloud->ekspor()->sedangEkspor(); ++i)
+                co_await settle(100);
+            co_await settle(500);
+            shot(QStringLiteral("sampel-supervisor-ekspor"), QStringLiteral("dashboardScreen"));
+            context_.notices->closeAll();
+        }
         cloud->pilihPetugas(enumerator);
         co_await cloud->getSampel();
         co_await cloud->getUpdating();

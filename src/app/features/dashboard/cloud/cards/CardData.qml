@@ -16,9 +16,12 @@ Rectangle {
         objectName: "supervisorPanel"
         visible: card.supervisor
         width: parent.width
+        sibuk: card.controller.ekspor.sedangEkspor
         tombol: [
-            { text: "Export Temp Pencacahan", objectName: "exportPencacahan" },
-            { text: "Export Temp Pemeriksaan", objectName: "exportPemeriksaan" }
+            { text: "Export Temp Pencacahan", objectName: "exportPencacahan",
+              ekspor: () => card.controller.ekspor.tempPencacahan(card.controller.listSampel) },
+            { text: "Export Temp Pemeriksaan", objectName: "exportPemeriksaan",
+              ekspor: () => card.controller.ekspor.tempPemeriksaan(card.controller.listSampel) }
         ]
     }
 

@@ -17,7 +17,9 @@ Rectangle {
         objectName: "supervisorPanel"
         visible: card.supervisor
         width: parent.width
-        tombol: [{ text: "Export Temp Pemutakhiran", objectName: "exportMutakhir" }]
+        sibuk: card.controller.ekspor.sedangEkspor
+        tombol: [{ text: "Export Temp Pemutakhiran", objectName: "exportMutakhir",
+                   ekspor: () => card.controller.ekspor.tempMutakhir(card.controller.listUpdating) }]
     }
 
     ListView {

@@ -3,10 +3,13 @@ import QtQuick.Controls
 import Kawero
 
 // What a supervisor sees in place of a list: a cream box saying that the regency is too large to
-// list, and the export buttons of its progress workbooks. `tombol`: [{ text, objectName }].
+// list, and the export buttons of its progress workbooks. `tombol`: [{ text, objectName, ekspor }],
+// `ekspor` the function a tap runs. While `sibuk` (an export under way) the buttons take no tap and a
+// spinner turns in the corner.
 Rectangle {
     id: panel
     property var tombol: []
+    property bool sibuk: false
 
     height: Math.max(100, column.implicitHeight + 12)
     radius: 12
@@ -46,10 +49,21 @@ Rectangle {
                     fill: MyApp.theme.primary
                     textColor: "white"
                     font.bold: false
-                    // The workbook export is not part of this build yet.
-                    enabled: false
+                    enabled: !panel.sibuk
+                    onClicked: modelData.ekspor()
                 }
             }
         }
+    }
+
+    BusyIndicator {
+        objectName: "eksporBerjalan"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 4
+        width: 28
+        height: 28
+        running: panel.sibuk
+        visible: running
     }
 }
