@@ -106,8 +106,11 @@ struct HomeFixture {
     // Reads of the worksheet titled title that the service answered.
     int reads(const QString &title) const
     {
+        // A read of it alone, or in a batch (a share read, or a read together with others).
         const QString range = QStringLiteral("/values/'%1'").arg(title);
-        return int(std::count_if(served.begin(), served.end(), [&](const QString &l) { return l.contains(range); }));
+        const QString inBatch = QStringLiteral("ranges='%1'").arg(title);
+        return int(std::count_if(served.begin(), served.end(),
+                                 [&](const QString &l) { return l.contains(range) || l.contains(inBatch); }));
     }
 
     // From now on the app reads another spreadsheet of the same service, reached with settings

@@ -25,10 +25,22 @@
 
 namespace kawero {
 
-Tour::Tour(QQmlApplicationEngine &engine, AppContext &context, const QString &outDir)
+std::optional<Tour::Until> Tour::untilNamed(const QString &name)
+{
+    if (name == QLatin1String("end"))
+        return Until::End;
+    if (name == QLatin1String("start"))
+        return Until::Start;
+    if (name == QLatin1String("switch"))
+        return Until::Switch;
+    return std::nullopt;
+}
+
+Tour::Tour(QQmlApplicationEngine &engine, AppContext &context, const QString &outDir, Until until)
     : engine_(engine)
     , context_(context)
     , out_(outDir)
+    , until_(until)
 {
     // The pictures of an earlier tour go, so that the folder shows this one only.
     QDir().mkpath(outDir);
@@ -148,8 +160,7 @@ QCoro::Task<> Tour::visitHome()
     }
     // The second regency: its enumerators have come different ways, one has not started.
     const int regency = std::min(1, sheet.kabupaten()->count() - 1);
-    QMetaObject::invokeMethod(item(QStringLiteral("dropdownKabupatenEntry%1").arg(regency).toLatin1().constData()),
-                              "clicked");
+    QMetaObject::invokeMethod(co_await dropdownEntry("dropdownKabupaten", regency), "clicked");
     co_await settle();
     QMetaObject::invokeMethod(item("dropdownPetugas"), "open");
     co_await settle();
@@ -158,7 +169,7 @@ QCoro::Task<> Tour::visitHome()
     while (pcl < sheet.petugas()->count()
            && !sheet.petugas()->data(sheet.petugas()->index(pcl), Qt::DisplayRole).toString().endsWith(QLatin1String(" - PCL")))
         ++pcl;
-    QMetaObject::invokeMethod(item(QStringLiteral("dropdownPetugasEntry%1").arg(pcl).toLatin1().constData()), "clicked");
+    QMetaObject::invokeMethod(co_await dropdownEntry("dropdownPetugas", pcl), "clicked");
     co_await settle();
     shot(QStringLiteral("home-pilih-siap"), QStringLiteral("dashboardScreen"));
     QMetaObject::invokeMethod(item("simpanPetugas"), "clicked");
@@ -174,6 +185,21 @@ QCoro::Task<> Tour::visitHome()
     shot(QStringLiteral("home-terpilih"), QStringLiteral("dashboardScreen"));
     home->setTampilProvinsi(true);
     co_await settle();
+}
+
+QCoro::Task<QQuickItem *> Tour::dropdownEntry(const char *dropdown, int row)
+{
+    QQuickItem *field = item(dropdown);
+    auto *list = field ? field->findChild<QObject *>(QStringLiteral("dropdownList")) : nullptr;
+    auto *entries = list ? list->findChild<QQuickItem *>(QStringLiteral("dropdownEntries")) : nullptr;
+    if (!entries) {
+        fail(QStringLiteral("no list of ") + QLatin1String(dropdown));
+        co_return nullptr;
+    }
+    constexpr int kContain = 4; // ListView.Contain
+    QMetaObject::invokeMethod(entries, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, kContain));
+    co_await settle();
+    co_return item(QStringLiteral("%1Entry%2").arg(QLatin1String(dropdown)).arg(row).toLatin1().constData());
 }
 
 QCoro::Task<> Tour::visitCharts(const QString &name)
@@ -339,6 +365,11 @@ QCoro::Task<> Tour::run()
     clock.advance(3000);
     co_await settle(800);
     shot(QStringLiteral("dashboard-home"), QStringLiteral("dashboardScreen"));
+    if (until_ == Until::Start) {
+        co_await loaded();
+        finish(storedKode);
+        co_return;
+    }
 
     auto *dashboard = context_.registry->find<DashboardController>();
     const char *pages[] = {"dashboard-sampel", "dashboard-kode"};
@@ -349,6 +380,10 @@ QCoro::Task<> Tour::run()
     }
 
     co_await visitHome();
+    if (until_ == Until::Switch) {
+        finish(storedKode);
+        co_return;
+    }
     co_await visitSampel();
 
     dashboard->changePage(0);
@@ -358,7 +393,11 @@ QCoro::Task<> Tour::run()
     shot(QStringLiteral("dashboard-back-hint"), QStringLiteral("dashboardScreen"));
 
     co_await visitKode();
+    finish(storedKode);
+}
 
+void Tour::finish(const LocalStore::Bytes &storedKode)
+{
     if (storedKode)
         context_.store->writeBytes(keys::kode, *storedKode);
     else

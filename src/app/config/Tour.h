@@ -1,9 +1,13 @@
 #pragma once
 
+#include "data/store/LocalStore.h"
+
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class QQmlApplicationEngine;
 class QQuickItem;
@@ -18,12 +22,27 @@ struct AppContext;
 class Tour : public QObject {
     Q_OBJECT
 public:
-    Tour(QQmlApplicationEngine &engine, AppContext &context, const QString &outDir);
+    // How far the tour goes before the app quits (a part of it measures that part alone).
+    enum class Until {
+        End,    // every screen and dialog
+        Start,  // the dashboard once the start's reads have ended
+        Switch, // the home tab, its officer chosen in the selection sheet and his lists read
+    };
+    // The step named name ("end", "start", "switch"), or none.
+    static std::optional<Until> untilNamed(const QString &name);
+
+    Tour(QQmlApplicationEngine &engine, AppContext &context, const QString &outDir, Until until = Until::End);
 
     void start();
 
 private:
     QCoro::Task<> run();
+    // Puts back what the tour changed in the store, logs the count of pictures and problems, and
+    // quits.
+    void finish(const LocalStore::Bytes &storedKode);
+    // The row's entry of the open drop-down's list, scrolled into view first (a list makes the
+    // entries it shows only).
+    QCoro::Task<QQuickItem *> dropdownEntry(const char *dropdown, int row);
     QCoro::Task<> visitKode();
     // The home tab: the schedule cards, the province charts, the officer-selection sheet and its
     // "Update Petugas" dialog choosing an enumerator, then the charts of his regency.
@@ -47,6 +66,7 @@ private:
     QQmlApplicationEngine &engine_;
     AppContext &context_;
     QDir out_;
+    Until until_;
     int next_ = 1;
     int failures_ = 0;
 };

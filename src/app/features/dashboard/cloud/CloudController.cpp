@@ -7,6 +7,7 @@
 #include "app/core/Notices.h"
 #include "app/core/RefreshWatchdog.h"
 #include "app/features/dashboard/cloud/OfficerRows.h"
+#include "app/features/dashboard/cloud/StoredLists.h"
 #include "data/Offload.h"
 #include "data/records/Pertanyaan.h"
 #include "data/sheets/SheetsGateway.h"
@@ -61,6 +62,8 @@ void CloudController::onInit()
     const Ticket updating = ticket(updatingRuns_);
     restoreOfficer();
     restoreRows(sampel, updating);
+    // The share reads look for the officer's columns where the stored rows have them.
+    rememberStoredHeaders();
     startGetSampel();
     startGetUpdating();
     restoreLists();
@@ -123,47 +126,23 @@ void CloudController::restoreLists()
     }
 }
 
-namespace {
-
-// The stored households and census blocks, read and filtered to an officer.
-struct Restored {
-    std::optional<officerrows::SampelList> sampel;
-    std::optional<officerrows::UpdatingList> updating;
-    QStringList errors;
-};
-
-std::shared_ptr<Restored> restore(LocalStore::Bytes sampel, LocalStore::Bytes updating, const Petugas &officer)
-{
-    auto out = std::make_shared<Restored>();
-    try {
-        if (sampel)
-            out->sampel = officerrows::sampelOf(std::make_shared<const RowTable>(RowTable::parseStored(sampel)), officer);
-    } catch (const std::exception &e) {
-        out->errors << errorText(e);
-    }
-    try {
-        if (updating)
-            out->updating = officerrows::updatingOf(std::make_shared<const RowTable>(RowTable::parseStored(updating)),
-                                                    officer);
-    } catch (const std::exception &e) {
-        out->errors << errorText(e);
-    }
-    return out;
-}
-
-} // namespace
-
 QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
 {
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
-    const Petugas officer = session_.chosen();
-    const LocalStore::Bytes sampelBytes = context_.store->bytes(keys::sampelTerpilih);
-    const LocalStore::Bytes updatingBytes = context_.store->bytes(keys::updatingTerpilih);
-    auto restoring = offload(this, [sampelBytes, updatingBytes, officer] { return restore(sampelBytes, updatingBytes, officer); });
-    const std::shared_ptr<Restored> restored = co_await restoring;
-    if (!self)
-        co_return;
+    const Petugas &officer = session_.chosen();
+    // Read while the splash showed, the lists are shown before the tab's first frame.
+    StoredLists::Reading reading = context_.storedLists ? context_.storedLists->take(*context_.store, officer)
+                                                        : StoredLists::read(*context_.store, officer);
+    std::shared_ptr<const StoredLists::Lists> restored;
+    if (reading.isFinished()) {
+        restored = reading.result();
+    } else {
+        Offloaded<std::shared_ptr<const StoredLists::Lists>> restoring(this, reading);
+        restored = co_await restoring;
+        if (!self)
+            co_return;
+    }
     for (const QString &error : restored->errors)
         devlog::write(QStringLiteral("Belum ada data petugas terpilih ") + error);
     bool shown = false;
@@ -175,8 +154,24 @@ QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
         showUpdating(*restored->updating);
         shown = true;
     }
-    if (shown)
+    if (shown) {
+        devlog::write(QStringLiteral("the sample tab shows %1 households and %2 census blocks from the store")
+                          .arg(listSampel_.count())
+                          .arg(listUpdating_.count()));
         emit changed();
+    }
+}
+
+void CloudController::rememberStoredHeaders()
+{
+    const std::pair<const WorksheetUse &, const char *> stored[] = {{worksheets::sampel, keys::sampelTerpilih},
+                                                                    {worksheets::updating, keys::updatingTerpilih}};
+    for (const auto &[use, key] : stored) {
+        const LocalStore::Bytes bytes = context_.store->bytes(key);
+        const std::optional<RowTable> header = bytes ? RowTable::storedHeader(*bytes) : std::nullopt;
+        if (header)
+            context_.sheets->rememberHeader(use.title, *header);
+    }
 }
 
 void CloudController::showSampel(const officerrows::SampelList &list)
@@ -283,13 +278,18 @@ QCoro::Task<bool> CloudController::refresh()
     const auto work = pending_.start();
     RefreshWatchdog watchdog(*context_.clock, *context_.notices, this, refreshState_, [this] { emit changed(); });
 
-    const bool sampel = co_await getSampel();
+    // The three loaders start together, so that their reads share requests; each applies its own
+    // result, and the job takes them in order.
+    QCoro::Task<bool> loadingSampel = getSampel();
+    QCoro::Task<bool> loadingPetugas = getPetugas();
+    QCoro::Task<bool> loadingGk = getGk();
+    const bool sampel = co_await std::move(loadingSampel);
     if (!self)
         co_return false;
-    const bool petugas = co_await getPetugas();
+    const bool petugas = co_await std::move(loadingPetugas);
     if (!self)
         co_return false;
-    const bool gk = co_await getGk();
+    const bool gk = co_await std::move(loadingGk);
     if (!self)
         co_return false;
     watchdog.end();

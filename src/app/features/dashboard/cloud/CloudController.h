@@ -125,7 +125,8 @@ public:
     Q_INVOKABLE void startGetPertanyaan();
     Q_INVOKABLE void startGetFenomena();
 
-    // Pull-to-refresh: getSampel, then getPetugas, then getGk. refreshState becomes Refreshing;
+    // Pull-to-refresh: getSampel, getPetugas and getGk, started together so that their reads share
+    // requests, and taken in that order. refreshState becomes Refreshing;
     // at the end Completed with the notice "Berhasil" when one of them loaded, else Failed with
     // pesanErrorSampel as the notice. After RefreshWatchdog::kTimeoutMs without an end: Idle and "Refresh
     // ulang ki"; the refresh goes on and its own end follows.
@@ -219,6 +220,8 @@ private:
     void showUpdating(const officerrows::UpdatingList &list);
 
     QCoro::Task<> restoreRows(Ticket sampel, Ticket updating);
+    // The headers of the stored households and census blocks, told to the gateway.
+    void rememberStoredHeaders();
     QCoro::Task<> refilter(Ticket sampel, Ticket updating);
     void restoreOfficer();
     // After the session's officer changed: the lists, the questions and the poverty line follow.
