@@ -53,6 +53,8 @@ private:
     QCoro::Task<> loaded();
     // The sample tab of an enumerator of the province, and its "Update Kuesioner" dialog.
     QCoro::Task<> visitSampel();
+    // The sample tab's three cards with their dialogs, then what a supervisor sees there.
+    QCoro::Task<> visitCards();
     QCoro::Task<> settle(int ms = 400);
     // Saves the window as the next picture, after checking that the screen on top is expected.
     void shot(const QString &name, const QString &expectedScreen);
