@@ -53,6 +53,8 @@ private:
     QCoro::Task<> loaded();
     // The sample tab of an enumerator of the province, and its "Update Kuesioner" dialog.
     QCoro::Task<> visitSampel();
+    // The sample tab's three cards with their dialogs, then what a supervisor sees there.
+    QCoro::Task<> visitCards();
     // The questionnaire of the sample tab's first household: its questions page by page, the date
     // and the time popup, the "Koordinat" dialog, a position sought, and the "Input Data" dialog
     // of a save. The offline list is put back as it was.

@@ -28,6 +28,7 @@ CloudController::CloudController(AppContext &context, QObject *parent)
     : Controller(parent)
     , context_(context)
     , session_(*context.session)
+    , formPemutakhiran_(context, listUpdating_, [this] { startGetUpdating(); })
     , ekspor_(context.documentsDir)
 {
     connect(&ekspor_, &Ekspor::selesai, this, [this](bool ok, const QString &pesan) {
@@ -176,6 +177,7 @@ void CloudController::rememberStoredHeaders()
 void CloudController::showSampel(const officerrows::SampelList &list)
 {
     sampelTerpilih_ = list.rows;
+    listSampel_.setPml(session_.chosen().status == QStringLiteral("PML"));
     listSampel_.setRecords(list.records);
     listMiskin_.setRecords(list.records, list.miskin);
 }
