@@ -66,6 +66,7 @@ struct Phone {
         , sheets(Settings::load(settings), clock)
     {
         context.navigator = &navigator;
+        session.restore(); // as the app does at its start
         CloudBinding::dependencies(context);
     }
 

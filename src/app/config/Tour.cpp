@@ -359,7 +359,11 @@ QCoro::Task<> Tour::visitCards()
 
 QCoro::Task<> Tour::visitPertanyaan()
 {
-    const std::shared_ptr<const RowTable> rows = context_.registry->find<CloudController>()->sampelTerpilih();
+    auto *cloud = context_.registry->find<CloudController>();
+    // The questions of the enumerator chosen again after the supervisor's visit, as the sample
+    // tab's "Update Kuesioner" reads them.
+    co_await cloud->getPertanyaan();
+    const std::shared_ptr<const RowTable> rows = cloud->sampelTerpilih();
     if (!rows || rows->empty()) {
         devlog::write(QStringLiteral("tour: no household, so no questionnaire"));
         co_return;
