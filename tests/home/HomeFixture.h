@@ -64,14 +64,11 @@ struct HomeFixture {
     ControllerRegistry registry; // after the services: its controllers go first
     AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get(), &session, dir.filePath("documents")};
     std::unique_ptr<SheetsGateway> otherGateway;
-    QStringList served; // every request the service answered, decoded
 
     explicit HomeFixture(bool withCloud = true)
     {
         for (const auto &[title, rows] : sheets())
             net.sheet(title, rows);
-        QObject::connect(&net.emulator, &sheetsemu::Emulator::requestServed, &net.emulator,
-                         [this](const QString &line) { served << QUrl::fromPercentEncoding(line.toUtf8()); });
         HomeBinding::dependencies(context);
         if (withCloud)
             CloudBinding::dependencies(context);
@@ -101,13 +98,6 @@ struct HomeFixture {
         waited.start();
         while (busy() && waited.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-
-    // Reads of the worksheet titled title that the service answered.
-    int reads(const QString &title) const
-    {
-        const QString range = QStringLiteral("/values/'%1'").arg(title);
-        return int(std::count_if(served.begin(), served.end(), [&](const QString &l) { return l.contains(range); }));
     }
 
     // From now on the app reads another spreadsheet of the same service, reached with settings

@@ -5,7 +5,6 @@
 #include "app/core/DevLog.h"
 #include "app/core/LoadError.h"
 #include "app/core/Notices.h"
-#include "app/core/RefreshWatchdog.h"
 #include "app/features/dashboard/cloud/OfficerRows.h"
 #include "data/Offload.h"
 #include "data/records/Pertanyaan.h"
@@ -28,6 +27,7 @@ CloudController::CloudController(AppContext &context, QObject *parent)
     , context_(context)
     , session_(*context.session)
     , ekspor_(context.documentsDir)
+    , pull_(*context.clock, *context.notices, this, [this] { emit changed(); })
 {
     connect(&ekspor_, &Ekspor::selesai, this, [this](bool ok, const QString &pesan) {
         context_.notices->show(pesan, ok ? Notices::Success : Notices::Error);
@@ -39,12 +39,17 @@ CloudController::CloudController(AppContext &context, QObject *parent)
 
 CloudController::~CloudController() = default;
 
-QString CloudController::greeting() const
+QString CloudController::greetingName() const
+{
+    return QStringLiteral("Hi, ") + session_.chosen().nama.value_or(QString());
+}
+
+QString CloudController::greetingRole() const
 {
     const Petugas &officer = session_.chosen();
     if (!officer.nama)
-        return QStringLiteral("Hi, ");
-    return QStringLiteral("Hi, ") + *officer.nama + QLatin1Char('/') + officer.status.value_or(QString());
+        return {};
+    return QLatin1Char('/') + officer.status.value_or(QString());
 }
 
 // ---- Start-up ----------------------------------------------------------------------------
@@ -58,28 +63,11 @@ void CloudController::onInit()
     // tickets, so a loaded list is never replaced by the restored one.
     const Ticket sampel = ticket(sampelRuns_);
     const Ticket updating = ticket(updatingRuns_);
-    restoreOfficer();
     restoreRows(sampel, updating);
     startGetSampel();
     startGetUpdating();
     restoreLists();
     emit changed();
-}
-
-void CloudController::restoreOfficer()
-{
-    LocalStore &store = *context_.store;
-    try {
-        if (!session_.restoreError().isEmpty())
-            throw LoadError(session_.restoreError());
-        for (const char *key : {keys::sampelTerpilih, keys::updatingTerpilih})
-            if (!store.bytes(key))
-                throw LoadError(QStringLiteral("nothing stored under \"%1\"").arg(QLatin1String(key)));
-        Pertanyaan::fromJsonList(storedJson(store, keys::daftarPertanyaan));
-        devlog::write(QStringLiteral("disini petugas terpilih"));
-    } catch (const std::exception &e) {
-        devlog::write(QStringLiteral("Belum ada data petugas terpilih ") + errorText(e));
-    }
 }
 
 void CloudController::restoreLists()
@@ -124,28 +112,37 @@ void CloudController::restoreLists()
 
 namespace {
 
-// The stored households and census blocks, read and filtered to an officer.
+// The stored households and census blocks, read and filtered to an officer, and why each could not
+// be (nothing stored, or rows that cannot be read).
 struct Restored {
     std::optional<officerrows::SampelList> sampel;
     std::optional<officerrows::UpdatingList> updating;
-    QStringList errors;
+    QString sampelError;
+    QString updatingError;
 };
+
+QString nothingStored(const char *key)
+{
+    return QStringLiteral("nothing stored under \"%1\"").arg(QLatin1String(key));
+}
 
 std::shared_ptr<Restored> restore(LocalStore::Bytes sampel, LocalStore::Bytes updating, const Petugas &officer)
 {
     auto out = std::make_shared<Restored>();
     try {
-        if (sampel)
-            out->sampel = officerrows::sampelOf(std::make_shared<const RowTable>(RowTable::parseStored(sampel)), officer);
+        if (!sampel)
+            throw LoadError(nothingStored(keys::sampelTerpilih));
+        out->sampel = officerrows::sampelOf(std::make_shared<const RowTable>(RowTable::parseStored(sampel)), officer);
     } catch (const std::exception &e) {
-        out->errors << errorText(e);
+        out->sampelError = errorText(e);
     }
     try {
-        if (updating)
-            out->updating = officerrows::updatingOf(std::make_shared<const RowTable>(RowTable::parseStored(updating)),
-                                                    officer);
+        if (!updating)
+            throw LoadError(nothingStored(keys::updatingTerpilih));
+        out->updating = officerrows::updatingOf(std::make_shared<const RowTable>(RowTable::parseStored(updating)),
+                                                officer);
     } catch (const std::exception &e) {
-        out->errors << errorText(e);
+        out->updatingError = errorText(e);
     }
     return out;
 }
@@ -157,14 +154,28 @@ QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
     const Petugas officer = session_.chosen();
+    const QString officerError = session_.restoreError();
     const LocalStore::Bytes sampelBytes = context_.store->bytes(keys::sampelTerpilih);
     const LocalStore::Bytes updatingBytes = context_.store->bytes(keys::updatingTerpilih);
+    QString questionsError;
+    try {
+        Pertanyaan::fromJsonList(storedJson(*context_.store, keys::daftarPertanyaan));
+    } catch (const std::exception &e) {
+        questionsError = errorText(e);
+    }
     auto restoring = offload(this, [sampelBytes, updatingBytes, officer] { return restore(sampelBytes, updatingBytes, officer); });
     const std::shared_ptr<Restored> restored = co_await restoring;
     if (!self)
         co_return;
-    for (const QString &error : restored->errors)
-        devlog::write(QStringLiteral("Belum ada data petugas terpilih ") + error);
+
+    // One line for the whole restore: the first of its steps that failed, in their order.
+    QString failed;
+    for (const QString &error : {officerError, restored->sampelError, restored->updatingError, questionsError})
+        if (failed.isEmpty())
+            failed = error;
+    devlog::write(failed.isEmpty() ? QStringLiteral("disini petugas terpilih")
+                                   : QStringLiteral("Belum ada data petugas terpilih ") + failed);
+
     bool shown = false;
     if (restored->sampel && take(sampel)) {
         showSampel(*restored->sampel);
@@ -277,28 +288,34 @@ void CloudController::refreshData()
 
 QCoro::Task<bool> CloudController::refresh()
 {
+    if (!pull_.start())
+        co_return false;
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
-    RefreshWatchdog watchdog(*context_.clock, *context_.notices, this, refreshState_, [this] { emit changed(); });
 
-    const bool sampel = co_await getSampel();
+    // A step fails with its error, or ends without one when its result was dropped for an
+    // officer chosen meanwhile.
+    QString sampelError, petugasError, gkError;
+    const bool sampel = co_await getSampel(&sampelError);
     if (!self)
         co_return false;
-    const bool petugas = co_await getPetugas();
+    const bool petugas = co_await getPetugas(&petugasError);
     if (!self)
         co_return false;
-    const bool gk = co_await getGk();
+    const bool gk = co_await getGk(&gkError);
     if (!self)
         co_return false;
-    watchdog.end();
 
     const bool loaded = sampel || petugas || gk;
-    refreshState_ = loaded ? Refresh::Completed : Refresh::Failed;
-    emit changed();
-    if (loaded)
+    pull_.finish(loaded);
+    if (loaded) {
         context_.notices->show(QStringLiteral("Berhasil"), Notices::SuccessAccent);
-    else
-        context_.notices->show(pesanErrorSampel_, Notices::Error);
+    } else {
+        // The officers' read has no officer to be dropped for: when nothing loaded, some step
+        // failed and tells why.
+        const QString &failure = !sampelError.isEmpty() ? sampelError : !petugasError.isEmpty() ? petugasError : gkError;
+        context_.notices->show(failure, Notices::Error);
+    }
     co_return loaded;
 }
 
