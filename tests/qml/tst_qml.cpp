@@ -4,6 +4,7 @@
 #include "data/records/RowTable.h"
 #include "support/AppOnEmulator.h"
 
+#include <QJSValue>
 #include <QJsonDocument>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -15,9 +16,11 @@ using kawero::Json;
 
 namespace {
 
+// A list or map from QML (a JavaScript value when given as a plain QVariant) as JSON.
 Json toJson(const QVariant &value)
 {
-    return Json::parse(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact).toStdString());
+    const QVariant plain = value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
+    return Json::parse(QJsonDocument::fromVariant(plain).toJson(QJsonDocument::Compact).toStdString());
 }
 
 QVariant toVariant(const Json &value)
@@ -55,6 +58,17 @@ public:
     {
         services_->service.refuse(method.toLatin1(), path);
     }
+    // The service holds its answers to requests of this method whose path matches for ms
+    // milliseconds (real time), until clearFaults().
+    Q_INVOKABLE void delay(const QString &method, const QString &path, int ms)
+    {
+        sheetsemu::FaultRule rule;
+        rule.method = method.toLatin1();
+        rule.path = path;
+        rule.action = sheetsemu::FaultRule::Action::Delay;
+        rule.delayMs = ms;
+        services_->service.emulator.addFault(rule);
+    }
     Q_INVOKABLE void clearFaults() { services_->service.emulator.clearFaults(); }
 
     // Rows under a store key, given as header-keyed maps; an empty list removes the key.
@@ -64,6 +78,12 @@ public:
             services_->app.store->remove(key.toStdString());
         else
             services_->app.store->writeRows(key.toStdString(), kawero::RowTable::fromJsonList(toJson(rows)));
+    }
+
+    // A document under a store key.
+    Q_INVOKABLE void storeJson(const QString &key, const QVariant &value)
+    {
+        services_->app.store->write(key.toStdString(), toJson(value));
     }
 
     // The officer chosen on the device, as the home header would choose him.
