@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QQmlApplicationEngine;
 class QQuickItem;
 class QQuickWindow;
@@ -12,13 +14,17 @@ class QQuickWindow;
 namespace kawero {
 
 struct AppContext;
+class SheetsGateway;
 
 // Tour mode: walks the app through every screen and dialog, saves each as NN-name.png at phone
-// size, then quits; the exit code is not 0 when a screen failed to show or QML warned.
+// size, then quits; the exit code is not 0 when a screen failed to show or QML warned. It starts
+// as a phone's first start without a network would (nothing of the home tab stored, every read
+// failing), and has the spreadsheet from the first pull on.
 class Tour : public QObject {
     Q_OBJECT
 public:
     Tour(QQmlApplicationEngine &engine, AppContext &context, const QString &outDir);
+    ~Tour() override;
 
     void start();
 
@@ -35,6 +41,8 @@ private:
     // The sample tab of an enumerator of the province, and its "Update Kuesioner" dialog.
     QCoro::Task<> visitSampel();
     QCoro::Task<> settle(int ms = 400);
+    // A finger's tap on the middle of target, through the window as the phone delivers it.
+    void tap(QQuickItem *target);
     // Saves the window as the next picture, after checking that the screen on top is expected.
     void shot(const QString &name, const QString &expectedScreen);
     void fail(const QString &why);
@@ -47,6 +55,7 @@ private:
     QDir out_;
     int next_ = 1;
     int failures_ = 0;
+    std::unique_ptr<SheetsGateway> offline_; // the spreadsheet out of reach, for the first start
 };
 
 } // namespace kawero
