@@ -1,15 +1,32 @@
-// Row writes by key: one row (writeRowByKey) or many in one go (writeRowsByKey).
+// One worksheet of an opened spreadsheet: its rows read whole, and rows written by their key (one
+// with writeRowByKey, many in one go with writeRowsByKey) after a lookup of column A and the header.
+#include "data/Offload.h"
 #include "data/sheets/A1.h"
 #include "data/sheets/SheetsError.h"
 #include "data/sheets/SheetsLog.h"
 #include "data/sheets/SheetsSession.h"
+#include "data/sheets/ValueRange.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
 namespace kawero {
 
 namespace {
+
+const Json &valuesOf(const Json &range)
+{
+    static const Json none = Json::array();
+    if (!range.is_object())
+        throw SheetsError(QStringLiteral("the spreadsheet service sent an unexpected range"));
+    const auto it = range.find("values");
+    if (it == range.end())
+        return none;
+    if (!it->is_array() || !std::all_of(it->begin(), it->end(), [](const Json &row) { return row.is_array(); }))
+        throw SheetsError(QStringLiteral("the spreadsheet service sent values that are not rows"));
+    return *it;
+}
 
 // The cells a row gets from values, from column B to the header's end (null leaves a cell as it
 // is); a new key's row starts with the key for column A.
@@ -131,7 +148,79 @@ QCoro::Task<> appendRows(std::shared_ptr<Spreadsheet::Session> session, QString 
     }
 }
 
+// A values answer read into a table on a worker thread, or why it could not be.
+struct ParsedRows {
+    std::optional<RowTable> rows;
+    QString error;
+};
+
 } // namespace
+
+int KeyLookup::rowOf(const QString &key) const
+{
+    const std::string wanted = key.toStdString();
+    for (std::size_t r = 0; r < keys.size(); ++r)
+        if (keys[r] == wanted)
+            return int(r);
+    return -1;
+}
+
+QCoro::Task<KeyLookup> lookUpKeys(std::shared_ptr<Spreadsheet::Session> session, QString title)
+{
+    const QUrl lookup = session->url(
+        QStringLiteral("/values:batchGet"),
+        {{QStringLiteral("ranges"), title + QStringLiteral("!A:A")},
+         {QStringLiteral("ranges"), title + QStringLiteral("!1:1")},
+         {QStringLiteral("valueRenderOption"), QStringLiteral("UNFORMATTED_VALUE")}});
+    const Json answer = co_await session->call(QByteArrayLiteral("GET"), lookup);
+    const auto ranges = answer.find("valueRanges");
+    if (ranges == answer.end() || !ranges->is_array() || ranges->size() != 2)
+        throw SheetsError(QStringLiteral("the spreadsheet service sent an unexpected answer to a lookup"));
+
+    KeyLookup found;
+    for (const Json &line : valuesOf((*ranges)[0]))
+        found.keys.push_back(line.empty() ? std::string() : a1::cellText(line[0]));
+    const Json &headerRows = valuesOf((*ranges)[1]);
+    if (!headerRows.empty())
+        for (const Json &cell : headerRows[0])
+            found.header << toQString(a1::cellText(cell));
+    while (!found.header.isEmpty() && found.header.last().isEmpty())
+        found.header.removeLast();
+    co_return found;
+}
+
+Worksheet::Worksheet(std::shared_ptr<Spreadsheet::Session> session, std::shared_ptr<WorksheetInfo> info)
+    : session_(std::move(session))
+    , info_(std::move(info))
+{
+}
+
+QCoro::Task<std::optional<RowTable>> Worksheet::readRows() const
+{
+    auto session = session_;
+    const QUrl url = session->url(Spreadsheet::Session::rangePath(a1::quotedTitle(info_->title)),
+                                  {{QStringLiteral("majorDimension"), QStringLiteral("ROWS")},
+                                   {QStringLiteral("valueRenderOption"), QStringLiteral("UNFORMATTED_VALUE")},
+                                   {QStringLiteral("dateTimeRenderOption"), QStringLiteral("SERIAL_NUMBER")},
+                                   {QStringLiteral("prettyPrint"), QStringLiteral("false")}});
+    QByteArray answer = co_await session->send(QByteArrayLiteral("GET"), url);
+    // A regency's households are tens of megabytes of JSON: they are read into the table away
+    // from the user-interface thread, and the answer is let go there as soon as the table is built.
+    auto parsing = offload(session->transport, [answer = std::move(answer)]() mutable {
+        auto parsed = std::make_shared<ParsedRows>();
+        try {
+            parsed->rows = rowsFromAnswer(std::move(answer));
+        } catch (const std::exception &e) {
+            parsed->error = QString::fromUtf8(e.what());
+        }
+        return parsed;
+    });
+    const std::shared_ptr<ParsedRows> parsed = co_await parsing;
+    if (!parsed->error.isEmpty())
+        throw SheetsError(parsed->error);
+    co_return std::move(parsed->rows);
+}
+
 
 QCoro::Task<bool> Worksheet::writeRowByKey(QString key, Json values) const
 {
