@@ -270,7 +270,8 @@ Item {
 
             // A pull while a refresh runs starts none: it says that the data is still being loaded.
             TestControls.clearFaults()
-            TestControls.delay("GET", "jadwal", 600) // within the transfer timeout
+            // Each of its three reads is held back, within the transfer timeout.
+            TestControls.delay("GET", "/values/", 700)
             tryVerify(() => list.contentY === 0 && !list.moving)
             drag()
             compare(controller.refreshState, Refresh.Refreshing)
@@ -279,6 +280,7 @@ Item {
             compare(Notices.current.message, "Sabar, data masih dimuat")
             compare(controller.refreshState, Refresh.Refreshing)
             tryCompare(controller, "refreshState", Refresh.Completed, 5000)
+            TestControls.clearFaults()
             TestControls.advance(3000)
             compare(Notices.current.message, "Berhasil")
             TestControls.advance(3000)
