@@ -218,6 +218,12 @@ Item {
             compare(greeting.text, "Hi, <i>Andi</i>/PCL")
             compare(findChild(greeting, "greetingName").textFormat, Text.PlainText)
             compare(findChild(greeting, "greetingRole").textFormat, Text.PlainText)
+            // A short name: the role follows it at once.
+            const name = findChild(greeting, "greetingName")
+            const role = findChild(greeting, "greetingRole")
+            waitForRendering(greeting)
+            verify(Math.abs(name.width - name.implicitWidth) <= 1, "name " + name.width + " of " + name.implicitWidth)
+            verify(Math.abs(role.x - (name.x + name.width)) <= 1, "role at " + role.x + ", name ends at " + (name.x + name.width))
         }
 
         function test_6_switchShowsTheOfficersRegency() {

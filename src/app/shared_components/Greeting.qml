@@ -27,7 +27,9 @@ RowLayout {
     }
     Label {
         objectName: "greetingRole"
+        // Whole, right after the name; the room left over is its own.
         Layout.minimumWidth: implicitWidth
+        Layout.fillWidth: true
         visible: text.length > 0
         text: greeting.role
         textFormat: Text.PlainText
