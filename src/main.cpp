@@ -21,14 +21,20 @@ int main(int argc, char *argv[])
     const QCommandLineOption tour(QStringLiteral("tour"),
                                   QStringLiteral("Render every screen to DIR/NN-name.png, then quit."),
                                   QStringLiteral("DIR"));
+    const QCommandLineOption tourUntil(QStringLiteral("tour-until"),
+                                       QStringLiteral("End the tour after STEP: start (the dashboard loaded), switch "
+                                                      "(an officer chosen on the home tab), end (every screen)."),
+                                       QStringLiteral("STEP"), QStringLiteral("end"));
     const QCommandLineOption settings(QStringLiteral("settings"),
                                       QStringLiteral("Settings file (spreadsheet and service accounts)."),
                                       QStringLiteral("FILE"));
     parser.addOption(dataDir);
     parser.addOption(tour);
+    parser.addOption(tourUntil);
     parser.addOption(settings);
     parser.process(app);
 
-    kawero::Application application({parser.value(dataDir), parser.value(tour), parser.value(settings)});
+    kawero::Application application(
+        {parser.value(dataDir), parser.value(tour), parser.value(settings), parser.value(tourUntil)});
     return application.run();
 }

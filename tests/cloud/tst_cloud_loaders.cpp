@@ -2,6 +2,7 @@
 // a fresh store.
 #include "CloudFixture.h"
 
+#include "app/features/dashboard/cloud/StoredLists.h"
 #include "data/records/Pertanyaan.h"
 #include "data/store/OfflineList.h"
 #include "support/Tables.h"
@@ -15,6 +16,9 @@ using namespace kawero;
 using namespace kawero::test;
 
 namespace {
+
+const QString kBatchGet = QStringLiteral("GET /v4/spreadsheets/{spreadsheetId}/values:batchGet");
+const QString kWorksheetList = QStringLiteral("GET /v4/spreadsheets/{spreadsheetId}");
 
 // failure receives the officer's text of a failed run, for the loaders that give it.
 QCoro::Task<bool> load(CloudController &cloud, const QString &loader, QString *failure = nullptr)
@@ -88,6 +92,12 @@ private slots:
     void lateOfficerResultsAreDropped_data();
     void lateOfficerResultsAreDropped();
     void olderRunEndingLastIsDropped();
+    void startAndPullCostNoMoreRequests_data();
+    void startAndPullCostNoMoreRequests();
+    void rowsThatMoveBetweenTheReads();
+    void aMissingFilterColumn_data();
+    void aMissingFilterColumn();
+    void storedListsReadBeforeTheTab();
 };
 
 namespace {
@@ -135,21 +145,23 @@ void CloudLoadersTest::officerFilter_data()
     QTest::addColumn<QStringList>("households");
     QTest::addColumn<QStringList>("poor");
     QTest::addColumn<QStringList>("blocks");
+    QTest::addColumn<bool>("reads"); // whether any row can be the officer's, so that the network is asked
 
     // P1 is also the checker of household 4 and an enumerator in 7602: neither is a PCL's share.
     QTest::newRow("PCL") << "PCL" << "P1" << "7601" << QStringList{"1", "2"} << QStringList{"1", "2"}
-                         << QStringList{"U1"};
+                         << QStringList{"U1"} << true;
     QTest::newRow("PCL of the other regency") << "PCL" << "P1" << "7602" << QStringList{"5"} << QStringList{"5"}
-                                              << QStringList{"U3"};
+                                              << QStringList{"U3"} << true;
     QTest::newRow("PML") << "PML" << "M1" << "7601" << QStringList{"1", "2", "3"} << QStringList{"1", "2"}
-                         << QStringList{"U1", "U2"};
+                         << QStringList{"U1", "U2"} << true;
     QTest::newRow("PML by checker code") << "PML" << "P1" << "7601" << QStringList{"4"} << QStringList{}
-                                         << QStringList{};
+                                         << QStringList{} << true;
     QTest::newRow("SUPERVISOR") << "SUPERVISOR" << "S1" << "7601" << QStringList{"1", "2", "3", "4", "6"}
-                                << QStringList{"1", "2"} << QStringList{"U1", "U2"};
+                                << QStringList{"1", "2"} << QStringList{"U1", "U2"} << true;
     QTest::newRow("another role") << "KORLAP" << "K1" << "7602" << QStringList{"5"} << QStringList{"5"}
-                                  << QStringList{"U3"};
-    QTest::newRow("no officer") << "" << "" << "" << QStringList{} << QStringList{} << QStringList{};
+                                  << QStringList{"U3"} << true;
+    QTest::newRow("no officer") << "" << "" << "" << QStringList{} << QStringList{} << QStringList{} << false;
+    QTest::newRow("no regency") << "PCL" << "P1" << "" << QStringList{} << QStringList{} << QStringList{} << false;
 }
 
 void CloudLoadersTest::officerFilter()
@@ -160,11 +172,14 @@ void CloudLoadersTest::officerFilter()
     QFETCH(QStringList, households);
     QFETCH(QStringList, poor);
     QFETCH(QStringList, blocks);
+    QFETCH(bool, reads);
 
     CloudFixture f;
     CloudController &cloud = f.make();
     if (!status.isEmpty())
         cloud.pilihPetugas(officer(kode.toUtf8(), status.toUtf8(), regency.toUtf8()));
+    f.settle();
+    f.net.emulator.resetStats();
     LogCapture log;
     QVERIFY(run(cloud.getSampel()));
     QVERIFY(run(cloud.getUpdating()));
@@ -175,6 +190,7 @@ void CloudLoadersTest::officerFilter()
     QCOMPARE(f.storedNos(keys::sampelTerpilih), households);
     QCOMPARE(f.storedNos(keys::updatingTerpilih), blocks);
     QVERIFY(log.contains("sampelTerpilih ada kok"));
+    QCOMPARE(f.net.emulator.stats().totalRequests > 0, reads);
 }
 
 void CloudLoadersTest::loadersLoadAndStore()
@@ -538,6 +554,179 @@ void CloudLoadersTest::olderRunEndingLastIsDropped()
     QVERIFY(run(std::move(older)));
     QCOMPARE(cloud.listPetugas()->count(), 3);
     QCOMPARE(f.store->readRows(keys::dataPetugas)->rowCount(), 3);
+}
+
+void CloudLoadersTest::startAndPullCostNoMoreRequests_data()
+{
+    QTest::addColumn<bool>("stored");     // the officer's lists, poverty line and officers in the store
+    QTest::addColumn<qint64>("startReads"); // requests of values at the start
+    QTest::addColumn<qint64>("wholeReads"); // what the start cost reading each worksheet whole
+
+    // The share's columns and rows: two requests where the whole reads of "sampel" and "updating"
+    // were two.
+    QTest::newRow("headers from the stored rows") << true << qint64(2) << qint64(2);
+    // The headers found in the first request (the poverty line and the officers read whole in the
+    // second), then the share's columns and rows: four, as the four whole reads were.
+    QTest::newRow("nothing stored") << false << qint64(4) << qint64(4);
+}
+
+void CloudLoadersTest::startAndPullCostNoMoreRequests()
+{
+    QFETCH(bool, stored);
+    QFETCH(qint64, startReads);
+    QFETCH(qint64, wholeReads);
+
+    CloudFixture f;
+    f.store->write(keys::petugasTerpilih, officer("P1", "PCL", "7601").toJson());
+    // The questions and phenomena are read with another account: kept, they leave the count alone.
+    f.store->write(keys::daftarPertanyaan, Json::parse(R"([{"id":"r101","petugas":"PCL"}])"));
+    f.store->write(keys::fenomenaTerpilih, Json::parse(R"([{"no":"1","fenomena":"Panen raya"}])"));
+    if (stored) {
+        f.store->writeRows(keys::sampelTerpilih, rowTable(sampelRows()));
+        f.store->writeRows(keys::updatingTerpilih, rowTable(updatingRows()));
+        f.store->write(keys::gk2022, Json::parse(R"({"kode":"7601","kabkota":"Lembah Hijau","gk2022":"512000"})"));
+        f.store->writeRows(keys::dataPetugas, rowTable(petugasRows()));
+    }
+    CloudController &cloud = f.start();
+    f.settle();
+    auto stats = f.net.emulator.stats();
+    QCOMPARE(requestCount(stats, kWorksheetList), qint64(1));
+    QCOMPARE(requestCount(stats, kBatchGet), startReads);
+    QVERIFY(startReads <= wholeReads);
+    QCOMPARE(stats.totalRequests, startReads + 2); // with the token's and the worksheet list's
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2"}));
+    QCOMPARE(f.storedNos(keys::sampelTerpilih), (QStringList{"1", "2"}));
+    QCOMPARE(f.storedNos(keys::updatingTerpilih), QStringList{"U1"});
+    QCOMPARE(cloud.gkTerpilih().gk2022, std::optional<QString>("512000"));
+    QCOMPARE(cloud.listPetugas()->count(), 4);
+
+    // A pull: the households' columns, then their rows with the officers and the poverty lines
+    // whole, where three whole reads were three requests.
+    f.net.emulator.resetStats();
+    f.net.sheet("garis kemiskinan", Json::parse(R"([["kode", "kabkota", "gk2022"], ["7601", "Lembah Hijau", 530000]])"));
+    LogCapture log;
+    QVERIFY(run(cloud.refresh()));
+    f.settle();
+    stats = f.net.emulator.stats();
+    QCOMPARE(requestCount(stats, kBatchGet), qint64(2));
+    QCOMPARE(stats.totalRequests, qint64(2));
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2"}));
+    QCOMPARE(cloud.gkTerpilih().gk2022, std::optional<QString>("530000"));
+    QCOMPARE(cloud.refreshState(), Refresh::Completed);
+    QVERIFY(log.contains("sampelTerpilih ada kok"));
+    QVERIFY(log.contains("Garis Kemiskinan nih bos: Lembah Hijau-530000"));
+}
+
+void CloudLoadersTest::rowsThatMoveBetweenTheReads()
+{
+    CloudFixture f;
+    CloudController &cloud = f.make();
+    cloud.pilihPetugas(officer("M1", "PML", "7601"));
+    QVERIFY(run(cloud.getSampel()));
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2", "3"}));
+
+    // Someone sorts the worksheet by name, descending, and deletes Budi's row, right after the
+    // phone found where M1's rows were.
+    Json sorted = sampelRows();
+    sorted.erase(2);
+    std::reverse(sorted.begin() + 1, sorted.end());
+    int columnReads = 0;
+    QObject::connect(&f.net.emulator, &sheetsemu::Emulator::requestServed, &f.net.emulator, [&](const QString &line) {
+        if (line.contains(QLatin1String("values:batchGet")) && line.contains(QLatin1String("COLUMNS")) && ++columnReads == 1)
+            f.net.sheet("sampel", sorted);
+    });
+    LogCapture log;
+    QVERIFY(run(cloud.getSampel()));
+    QCOMPARE(columnReads, 2); // found again after the rows moved
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"3", "1"}));
+    QCOMPARE(CloudFixture::nos(*cloud.listMiskin()), QStringList{"1"});
+    QCOMPARE(f.storedNos(keys::sampelTerpilih), (QStringList{"3", "1"}));
+    QVERIFY(log.contains("sampelTerpilih ada kok"));
+}
+
+void CloudLoadersTest::aMissingFilterColumn_data()
+{
+    QTest::addColumn<QString>("dropped"); // a column the worksheets lack
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("kode");
+    QTest::addColumn<QStringList>("households");
+    QTest::addColumn<QStringList>("blocks");
+
+    // Read whole, the rows are filtered as ever: without his column no row is an enumerator's.
+    QTest::newRow("kodePcl, an enumerator") << "kodePcl" << "PCL" << "P1" << QStringList{} << QStringList{};
+    // A checker's share does not need it.
+    QTest::newRow("kodePcl, a checker") << "kodePcl" << "PML" << "M1" << QStringList{"1", "2", "3"}
+                                        << QStringList{"U1", "U2"};
+    QTest::newRow("kabkota, a supervisor") << "kabkota" << "SUPERVISOR" << "S1" << QStringList{} << QStringList{};
+}
+
+void CloudLoadersTest::aMissingFilterColumn()
+{
+    QFETCH(QString, dropped);
+    QFETCH(QString, status);
+    QFETCH(QString, kode);
+    QFETCH(QStringList, households);
+    QFETCH(QStringList, blocks);
+
+    CloudFixture f;
+    for (auto [title, rows] : {std::pair{"sampel", sampelRows()}, std::pair{"updating", updatingRows()}}) {
+        const auto at = std::find(rows[0].begin(), rows[0].end(), Json(dropped.toStdString())) - rows[0].begin();
+        for (Json &row : rows)
+            row.erase(std::size_t(at));
+        f.net.sheet(title, rows);
+    }
+    CloudController &cloud = f.make();
+    cloud.pilihPetugas(officer(kode.toUtf8(), status.toUtf8(), "7601"));
+    f.settle();
+    LogCapture log;
+    QVERIFY(run(cloud.getSampel()));
+    QVERIFY(run(cloud.getUpdating()));
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), households);
+    QCOMPARE(CloudFixture::nos(*cloud.listUpdating()), blocks);
+    QCOMPARE(f.storedNos(keys::sampelTerpilih), households);
+    QCOMPARE(f.storedNos(keys::updatingTerpilih), blocks);
+    QCOMPARE(f.store->readRows(keys::sampelTerpilih)->column(dropped.toStdString()), -1);
+    QVERIFY(f.store->readRows(keys::sampelTerpilih)->column("nks") >= 0);
+}
+
+void CloudLoadersTest::storedListsReadBeforeTheTab()
+{
+    CloudFixture f;
+    f.store->write(keys::petugasTerpilih, officer("P1", "PCL", "7601").toJson());
+    f.store->writeRows(keys::sampelTerpilih, rowTable(sampelRows()));
+    f.store->writeRows(keys::updatingTerpilih, rowTable(updatingRows()));
+    f.networkDown();
+    f.session.restore();
+    // Read as the app starts, for the officer the store holds; the tab is made once that is done.
+    StoredLists early(*f.store, f.session.chosen());
+    f.context.storedLists = &early;
+    QThreadPool::globalInstance()->waitForDone();
+    CloudController &cloud = f.start();
+    // On screen as the controller is made, before the event loop turns.
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2"}));
+    QCOMPARE(CloudFixture::nos(*cloud.listUpdating()), QStringList{"U1"});
+    f.settle();
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2"}));
+
+    // Read for another officer than the tab's, or before the store changed: read again for his.
+    CloudFixture g;
+    g.store->writeRows(keys::sampelTerpilih, rowTable(sampelRows()));
+    g.store->writeRows(keys::updatingTerpilih, rowTable(updatingRows()));
+    g.networkDown();
+    StoredLists stale(*g.store, officer("P1", "PCL", "7601"));
+    g.context.storedLists = &stale;
+    g.store->write(keys::petugasTerpilih, officer("P2", "PCL", "7601").toJson());
+    QThreadPool::globalInstance()->waitForDone();
+    CloudController &other = g.start();
+    g.settle();
+    QCOMPARE(CloudFixture::nos(*other.listSampel()), QStringList{"3"});
+    QCOMPARE(CloudFixture::nos(*other.listUpdating()), QStringList{"U2"});
+    StoredLists changed(*g.store, officer("P2", "PCL", "7601"));
+    g.store->writeRows(keys::sampelTerpilih, rowTable(Json::parse(R"([["no", "kabkota", "kodePcl"], ["9", "7601", "P2"]])")));
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(changed.take(*g.store, officer("P2", "PCL", "7601")).result()->sampel->rows->rowCount(), 1);
+    // Handed over once: a second take reads afresh.
+    QVERIFY(changed.take(*g.store, officer("P2", "PCL", "7601")).result()->sampel.has_value());
 }
 
 QTEST_GUILESS_MAIN(CloudLoadersTest)

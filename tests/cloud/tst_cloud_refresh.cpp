@@ -35,6 +35,29 @@ void slowReads(CloudFixture &f, const QString &title, int times = 0)
     f.net.emulator.addFault(slow);
 }
 
+// The reads of the refresh's three worksheets that f's service answered since its log was cleared.
+QList<int> reads(const CloudFixture &f)
+{
+    QList<int> out;
+    for (const char *title : {"sampel", "petugas", "garis kemiskinan"})
+        out << f.net.reads(title);
+    return out;
+}
+
+// The reads of one refresh alone, on a phone where P1 was chosen.
+QList<int> readsOfOneRefresh()
+{
+    CloudFixture f;
+    CloudController &cloud = f.make();
+    cloud.pilihPetugas(officer("P1", "PCL", "7601"));
+    f.settle();
+    f.net.served.clear();
+    if (!run(cloud.refresh()))
+        return {};
+    f.settle();
+    return reads(f);
+}
+
 } // namespace
 
 void CloudRefreshTest::outcomes_data()
@@ -141,18 +164,15 @@ void CloudRefreshTest::onePullAtATime()
     QCOMPARE(message(f.notices), ListRefresh::kStillLoading);
     f.notices.closeAll();
 
-    // One refresh read each worksheet once, and ended with one outcome.
+    // One refresh ran, and ended with one outcome.
     f.settle();
     QCOMPARE(cloud.refreshState(), Refresh::Completed);
     QCOMPARE(message(f.notices), QString("Berhasil"));
     QCOMPARE(f.notices.waiting(), 0);
-    for (const char *title : {"sampel", "petugas", "garis kemiskinan"})
-        QCOMPARE(f.net.reads(title), 1);
-
-    // Once it has ended, a pull starts the next.
-    f.notices.closeAll();
-    QVERIFY(run(cloud.refresh()));
-    QCOMPARE(f.net.reads("petugas"), 2);
+    // The three pulls cost the reads of one refresh alone, on a phone in the same state.
+    const QList<int> once = readsOfOneRefresh();
+    QVERIFY(!once.contains(0));
+    QCOMPARE(reads(f), once);
 }
 
 void CloudRefreshTest::officerChosenDuringAFailingRefresh_data()

@@ -132,7 +132,7 @@ void CloudSyncTest::failedWritesKeepTheirEntries()
     f.settle();
     // The households were read again once the sync had ended.
     // (indexOf looks for a whole-line match.)
-    const auto read = served.indexOf(QRegularExpression("GET .*/values/%27sampel%27\\?.*"));
+    const auto read = served.indexOf(QRegularExpression("GET .*/values:batchGet\\?ranges=%27sampel%27.*ROWS.*"));
     QVERIFY(read > served.lastIndexOf(QRegularExpression("POST .*values:batchUpdate")));
 
     // No network: nothing goes, nothing is lost.
@@ -193,6 +193,11 @@ void CloudSyncTest::oneSyncAtATime()
     slow.action = sheetsemu::FaultRule::Action::Delay;
     slow.delayMs = 200;
     f.net.emulator.addFault(slow);
+    int lookups = 0; // of the keys, before a write (the households' reads ask for a major dimension)
+    QObject listening;
+    QObject::connect(&f.net.emulator, &sheetsemu::Emulator::requestServed, &listening, [&](const QString &line) {
+        lookups += line.contains(QLatin1String("values:batchGet")) && !line.contains(QLatin1String("majorDimension"));
+    });
 
     auto first = f.cloud->kirimKuesioner();
     QVERIFY(f.cloud->syncing());
@@ -201,8 +206,7 @@ void CloudSyncTest::oneSyncAtATime()
     QCOMPARE(run(std::move(first)).sent, 1);
     QVERIFY(!f.cloud->syncing());
     f.settle();
-    const auto requests = f.net.emulator.stats().requests;
-    QCOMPARE(requests.at("GET /v4/spreadsheets/{spreadsheetId}/values:batchGet"), qint64(1));
+    QCOMPARE(lookups, 1);
 }
 
 QTEST_GUILESS_MAIN(CloudSyncTest)

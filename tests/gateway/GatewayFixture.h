@@ -89,11 +89,14 @@ struct GatewayFixture {
 
     Json cells(const QString &title) const { return emulator.sheet(kSpreadsheet, title)->rows; }
 
-    // Reads of the values of the worksheet titled title that the service answered.
+    // Reads of the values of the worksheet titled title that the service answered: of it alone,
+    // or in a batch (a share read, or a read together with others).
     int reads(const QString &title) const
     {
         const QString range = QStringLiteral("/values/'%1'").arg(title);
-        return int(std::count_if(served.begin(), served.end(), [&](const QString &l) { return l.contains(range); }));
+        const QString inBatch = QStringLiteral("ranges='%1'").arg(title);
+        return int(std::count_if(served.begin(), served.end(),
+                                 [&](const QString &l) { return l.contains(range) || l.contains(inBatch); }));
     }
 
     // The service answers requests of method whose path matches the regular expression path as

@@ -9,6 +9,7 @@
 #include "app/core/Dialogs.h"
 #include "app/core/Navigator.h"
 #include "app/core/Notices.h"
+#include "app/features/dashboard/cloud/StoredLists.h"
 #include "app/session/OfficerSession.h"
 #include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
@@ -35,6 +36,7 @@ struct Application::Services {
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<SheetsGateway> sheets;
     std::unique_ptr<OfficerSession> session;
+    std::unique_ptr<StoredLists> storedLists;
     std::unique_ptr<Registry> qmlRegistry;
 };
 
@@ -58,11 +60,15 @@ Application::Application(Options options)
     s.dialogs = std::make_unique<Dialogs>(nullptr);
     s.sheets = std::make_unique<SheetsGateway>(Settings::load(options_.settingsFile), s.networkClock);
     s.session = std::make_unique<OfficerSession>(*s.store);
+    // The chosen officer and his lists are read while the splash shows.
+    s.session->restore();
+    s.storedLists = std::make_unique<StoredLists>(*s.store, s.session->chosen());
     context_ = AppContext{s.store.get(),   s.clock.get(),   s.registry.get(),
                           nullptr,         s.notices.get(), s.dialogs.get(),
                           s.sheets.get(),  s.session.get(), paths::documentsDir(options_.dataDir)};
     s.navigator = std::make_unique<Navigator>(context_, AppPages::routes());
     context_.navigator = s.navigator.get();
+    context_.storedLists = s.storedLists.get();
     s.qmlRegistry = std::make_unique<Registry>(context_);
 }
 
@@ -101,8 +107,15 @@ int Application::run()
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     std::unique_ptr<Tour> tour;
-    if (!options_.tourDir.isEmpty())
-        tour = std::make_unique<Tour>(engine, context_, options_.tourDir);
+    if (!options_.tourDir.isEmpty()) {
+        const std::optional<Tour::Until> until =
+            Tour::untilNamed(options_.tourUntil.isEmpty() ? QStringLiteral("end") : options_.tourUntil);
+        if (!until) {
+            devlog::write(QStringLiteral("tour: no step named \"%1\" (start, switch or end)").arg(options_.tourUntil));
+            return 2;
+        }
+        tour = std::make_unique<Tour>(engine, context_, options_.tourDir, *until);
+    }
 
     engine.load(QUrl(QStringLiteral("qrc:/Kawero/app/config/Main.qml")));
     if (engine.rootObjects().isEmpty()) {

@@ -20,6 +20,7 @@ public:
         QString dataDir;      // --data-dir; empty: the platform's app data folder
         QString tourDir;      // --tour: render every screen to PNG files there, then quit
         QString settingsFile; // --settings; empty: KAWERO_SETTINGS, then the config folder
+        QString tourUntil;    // --tour-until: how far the tour goes ("end" when empty)
     };
 
     explicit Application(Options options);

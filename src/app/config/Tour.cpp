@@ -26,10 +26,22 @@
 
 namespace kawero {
 
-Tour::Tour(QQmlApplicationEngine &engine, AppContext &context, const QString &outDir)
+std::optional<Tour::Until> Tour::untilNamed(const QString &name)
+{
+    if (name == QLatin1String("end"))
+        return Until::End;
+    if (name == QLatin1String("start"))
+        return Until::Start;
+    if (name == QLatin1String("switch"))
+        return Until::Switch;
+    return std::nullopt;
+}
+
+Tour::Tour(QQmlApplicationEngine &engine, AppContext &context, const QString &outDir, Until until)
     : engine_(engine)
     , context_(context)
     , out_(outDir)
+    , until_(until)
 {
     // The pictures of an earlier tour go, so that the folder shows this one only.
     QDir().mkpath(outDir);
@@ -169,8 +181,7 @@ QCoro::Task<> Tour::visitHome()
     }
     // The second regency: its enumerators have come different ways, one has not started.
     const int regency = std::min(1, sheet.kabupaten()->count() - 1);
-    QMetaObject::invokeMethod(item(QStringLiteral("dropdownKabupatenEntry%1").arg(regency).toLatin1().constData()),
-                              "clicked");
+    QMetaObject::invokeMethod(co_await dropdownEntry("dropdownKabupaten", regency), "clicked");
     co_await settle();
     QMetaObject::invokeMethod(item("dropdownPetugas"), "open");
     co_await settle();
@@ -179,7 +190,7 @@ QCoro::Task<> Tour::visitHome()
     while (pcl < sheet.petugas()->count()
            && !sheet.petugas()->data(sheet.petugas()->index(pcl), Qt::DisplayRole).toString().endsWith(QLatin1String(" - PCL")))
         ++pcl;
-    QMetaObject::invokeMethod(item(QStringLiteral("dropdownPetugasEntry%1").arg(pcl).toLatin1().constData()), "clicked");
+    QMetaObject::invokeMethod(co_await dropdownEntry("dropdownPetugas", pcl), "clicked");
     co_await settle();
     shot(QStringLiteral("home-pilih-siap"), QStringLiteral("dashboardScreen"));
     QMetaObject::invokeMethod(item("simpanPetugas"), "clicked");
@@ -195,6 +206,21 @@ QCoro::Task<> Tour::visitHome()
     shot(QStringLiteral("home-terpilih"), QStringLiteral("dashboardScreen"));
     home->setTampilProvinsi(true);
     co_await settle();
+}
+
+QCoro::Task<QQuickItem *> Tour::dropdownEntry(const char *dropdown, int row)
+{
+    QQuickItem *field = item(dropdown);
+    auto *list = field ? field->findChild<QObject *>(QStringLiteral("dropdownList")) : nullptr;
+    auto *entries = list ? list->findChild<QQuickItem *>(QStringLiteral("dropdownEntries")) : nullptr;
+    if (!entries) {
+        fail(QStringLiteral("no list of ") + QLatin1String(dropdown));
+        co_return nullptr;
+    }
+    constexpr int kContain = 4; // ListView.Contain
+    QMetaObject::invokeMethod(entries, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, kContain));
+    co_await settle();
+    co_return item(QStringLiteral("%1Entry%2").arg(QLatin1String(dropdown)).arg(row).toLatin1().constData());
 }
 
 QCoro::Task<> Tour::visitCharts(const QString &name)
@@ -250,22 +276,34 @@ QCoro::Task<> Tour::run()
     // codes in the store later, and the codes stored before it are put back at its end.
     const LocalStore::Bytes storedKode = context_.store->bytes(keys::kode);
     context_.store->remove(keys::kode);
-    // The first start without a network: the home tab has nothing stored, and every read fails.
-    const LocalStore::Bytes storedJadwal = context_.store->bytes(keys::jadwalTerpilih);
-    const LocalStore::Bytes storedGrafik = context_.store->bytes(keys::grafik);
-    context_.store->remove(keys::jadwalTerpilih);
-    context_.store->remove(keys::grafik);
+    // The whole tour starts as a first start without a network: the home tab has nothing stored,
+    // and every read fails. The parts measured alone start as the app usually does.
     SheetsGateway *online = context_.sheets;
-    offline_ = std::make_unique<SheetsGateway>(Settings{}, clock);
-    context_.sheets = offline_.get();
+    if (until_ == Until::End) {
+        storedJadwal_ = context_.store->bytes(keys::jadwalTerpilih);
+        storedGrafik_ = context_.store->bytes(keys::grafik);
+        context_.store->remove(keys::jadwalTerpilih);
+        context_.store->remove(keys::grafik);
+        offline_ = std::make_unique<SheetsGateway>(Settings{}, clock);
+        context_.sheets = offline_.get();
+    }
     co_await settle();
     shot(QStringLiteral("splash"), QStringLiteral("splashScreen"));
 
     clock.advance(3000);
     co_await settle(800);
-    co_await loaded();
-    shot(QStringLiteral("dashboard-home-offline"), QStringLiteral("dashboardScreen"));
-    context_.sheets = online;
+    if (until_ == Until::End) {
+        co_await loaded();
+        shot(QStringLiteral("dashboard-home-offline"), QStringLiteral("dashboardScreen"));
+        context_.sheets = online;
+    } else {
+        shot(QStringLiteral("dashboard-home"), QStringLiteral("dashboardScreen"));
+    }
+    if (until_ == Until::Start) {
+        co_await loaded();
+        finish(storedKode);
+        co_return;
+    }
 
     auto *dashboard = context_.registry->find<DashboardController>();
     const char *pages[] = {"dashboard-sampel", "dashboard-kode"};
@@ -276,6 +314,10 @@ QCoro::Task<> Tour::run()
     }
 
     co_await visitHome();
+    if (until_ == Until::Switch) {
+        finish(storedKode);
+        co_return;
+    }
     co_await visitSampel();
 
     dashboard->changePage(0);
@@ -291,13 +333,17 @@ QCoro::Task<> Tour::run()
     shot(QStringLiteral("dashboard-kode-di-bawah-pesan"), QStringLiteral("dashboardScreen"));
 
     co_await visitKode();
+    finish(storedKode);
+}
 
+void Tour::finish(const LocalStore::Bytes &storedKode)
+{
     if (storedKode)
         context_.store->writeBytes(keys::kode, *storedKode);
     else
         context_.store->remove(keys::kode);
     // Without a spreadsheet the home tab's lists were not read again: what was stored goes back.
-    for (const auto &[key, bytes] : {std::pair{keys::jadwalTerpilih, storedJadwal}, std::pair{keys::grafik, storedGrafik}})
+    for (const auto &[key, bytes] : {std::pair{keys::jadwalTerpilih, storedJadwal_}, std::pair{keys::grafik, storedGrafik_}})
         if (bytes && !context_.store->bytes(key))
             context_.store->writeBytes(key, *bytes);
     context_.store->flush();

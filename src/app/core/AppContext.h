@@ -12,6 +12,7 @@ class Navigator;
 class Notices;
 class OfficerSession;
 class SheetsGateway;
+class StoredLists;
 
 // The services every controller may need, made once by the composition root.
 struct AppContext {
@@ -24,6 +25,7 @@ struct AppContext {
     SheetsGateway *sheets = nullptr;
     OfficerSession *session = nullptr;
     QString documentsDir; // the app's documents folder (exports go into its folder "KAWERO")
+    StoredLists *storedLists = nullptr; // the sample tab's lists, read from the store at start
 };
 
 } // namespace kawero

@@ -311,6 +311,27 @@ RowTable RowTable::parseStored(const std::string &bytes)
     return parseStored(std::make_shared<const std::string>(bytes));
 }
 
+std::optional<RowTable> RowTable::storedHeader(const std::string &bytes)
+{
+    if (bytes.size() < kCountsEnd || std::memcmp(bytes.data(), kTag, sizeof kTag) != 0)
+        return std::nullopt;
+    const std::uint32_t columns = countAt(bytes, sizeof kTag);
+    std::size_t pos = kCountsEnd;
+    for (std::uint32_t c = 0; c < columns; ++c) {
+        std::uint32_t length = 0;
+        if (!takeLength(bytes, pos, length) || length > bytes.size() - pos)
+            return std::nullopt;
+        pos += length;
+    }
+    std::string header = bytes.substr(0, pos);
+    putCount(header, sizeof kTag + 4, 0);
+    try {
+        return parseStored(std::make_shared<const std::string>(std::move(header)));
+    } catch (const RowTableError &) {
+        return std::nullopt;
+    }
+}
+
 RowTable RowTable::fromJsonList(const Json &list)
 {
     if (!list.is_array())

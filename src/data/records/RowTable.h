@@ -65,6 +65,9 @@ public:
     // maps of texts (every map with the same keys). Throws RowTableError for anything else.
     static RowTable parseStored(SharedBytes bytes);
     static RowTable parseStored(const std::string &bytes);
+    // The header alone of the stored form, as a table without rows, read without walking the
+    // rows; none for the older form or bytes that do not start like a table.
+    static std::optional<RowTable> storedHeader(const std::string &bytes);
     // A list of header-keyed maps of texts, every map with the same keys (the header is the first
     // map's keys, in order); an empty list gives an empty table. Throws RowTableError otherwise.
     static RowTable fromJsonList(const Json &list);

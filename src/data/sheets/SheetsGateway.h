@@ -170,6 +170,11 @@ public:
     QCoro::Task<std::vector<ShareResult>> readShares(Account account, std::vector<ShareQuery> queries);
     // readShares of one query; throws SheetsError where its result holds an error.
     QCoro::Task<RowTable> readShare(Account account, ShareQuery query);
+    // The rows of the use's worksheet that meet conditions (every row when there are none), read
+    // in one readShares with every other read asked for this way on the same account before the
+    // event loop turns again: loaders started together share the requests. A query asked twice
+    // in that time is read once. The result as readShares gives it.
+    QCoro::Task<ShareResult> readShareTogether(WorksheetUse use, std::vector<CellEquals> conditions = {});
     // The header of the worksheet titled title as rows hold it (rows kept from an earlier read):
     // the next share read looks for the condition columns there first.
     void rememberHeader(const QString &title, const RowTable &rows);
@@ -180,16 +185,21 @@ private:
     // The kept list of worksheets, read with account when there is none or it is stale.
     QCoro::Task<std::shared_ptr<WorksheetCatalog>> catalog(const ServiceAccount &account);
     QCoro::Task<std::shared_ptr<WorksheetCatalog>> readCatalog(ServiceAccount account);
+    // Reads the queries gathered for account.
+    QCoro::Task<> readGathered(Account account);
 
     // One reading of the list, awaited by every client of the same account that asks meanwhile
     // (an account that cannot read it fails only its own clients).
     struct CatalogRead;
+    // The share reads asked for on one account in this turn of the event loop.
+    struct Gathering;
 
     Settings settings_;
     SheetsTransport transport_;
     std::shared_ptr<WorksheetCatalog> catalog_;
     std::map<QString, std::shared_ptr<CatalogRead>> reading_; // by client email
     std::map<QString, std::vector<std::string>> headers_;      // by worksheet title, as last read
+    std::map<Account, std::shared_ptr<Gathering>> gathering_;
 };
 
 } // namespace kawero

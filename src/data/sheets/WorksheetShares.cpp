@@ -366,7 +366,7 @@ private:
         if (role_->kind == RangeRole::Kind::Sheet) {
             if (lines_ < 2) {
                 share.result.error = std::make_exception_ptr(
-                    SheetsError(QStringLiteral("the worksheet \"%1\" has no rows").arg(share.query.title)));
+                    SheetsError::aboutWorksheet(SheetsError::Cause::WorksheetEmpty, share.query.title));
             } else {
                 share.table = builder_.finish();
                 if (share.table->columnCount() == 0)
@@ -495,8 +495,8 @@ QCoro::Task<std::vector<ShareResult>> SheetsGateway::readShares(Account account,
         if (share.step == Share::Step::Done)
             continue;
         if (!share.sheet) {
-            fail(share, std::make_exception_ptr(SheetsError(
-                            QStringLiteral("the worksheet \"%1\" was not found").arg(share.query.title))));
+            fail(share, std::make_exception_ptr(
+                            SheetsError::aboutWorksheet(SheetsError::Cause::WorksheetMissing, share.query.title)));
             continue;
         }
         const auto &conditions = share.query.conditions;

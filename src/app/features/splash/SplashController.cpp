@@ -2,6 +2,7 @@
 
 #include "app/core/AppContext.h"
 #include "app/core/ControllerRegistry.h"
+#include "app/core/DevLog.h"
 #include "app/core/Navigator.h"
 #include "platform/Clock.h"
 
@@ -27,8 +28,10 @@ void SplashController::onInit()
 
 void SplashController::goToDashboard()
 {
-    if (navigator_.currentRoute() != QLatin1String("/dashboard"))
-        navigator_.offNamed(QStringLiteral("/dashboard"));
+    if (navigator_.currentRoute() == QLatin1String("/dashboard"))
+        return;
+    devlog::write(QStringLiteral("the splash ends: the dashboard replaces it"));
+    navigator_.offNamed(QStringLiteral("/dashboard"));
 }
 
 void SplashBinding::dependencies(AppContext &context)

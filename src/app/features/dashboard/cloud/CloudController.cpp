@@ -6,6 +6,7 @@
 #include "app/core/LoadError.h"
 #include "app/core/Notices.h"
 #include "app/features/dashboard/cloud/OfficerRows.h"
+#include "app/features/dashboard/cloud/StoredLists.h"
 #include "data/Offload.h"
 #include "data/records/Pertanyaan.h"
 #include "data/sheets/SheetsGateway.h"
@@ -64,6 +65,8 @@ void CloudController::onInit()
     const Ticket sampel = ticket(sampelRuns_);
     const Ticket updating = ticket(updatingRuns_);
     restoreRows(sampel, updating);
+    // The share reads look for the officer's columns where the stored rows have them.
+    rememberStoredHeaders();
     startGetSampel();
     startGetUpdating();
     restoreLists();
@@ -110,72 +113,41 @@ void CloudController::restoreLists()
     }
 }
 
-namespace {
-
-// The stored households and census blocks, read and filtered to an officer, and why each could not
-// be (nothing stored, or rows that cannot be read).
-struct Restored {
-    std::optional<officerrows::SampelList> sampel;
-    std::optional<officerrows::UpdatingList> updating;
-    QString sampelError;
-    QString updatingError;
-};
-
-QString nothingStored(const char *key)
-{
-    return QStringLiteral("nothing stored under \"%1\"").arg(QLatin1String(key));
-}
-
-std::shared_ptr<Restored> restore(LocalStore::Bytes sampel, LocalStore::Bytes updating, const Petugas &officer)
-{
-    auto out = std::make_shared<Restored>();
-    try {
-        if (!sampel)
-            throw LoadError(nothingStored(keys::sampelTerpilih));
-        out->sampel = officerrows::sampelOf(std::make_shared<const RowTable>(RowTable::parseStored(sampel)), officer);
-    } catch (const std::exception &e) {
-        out->sampelError = errorText(e);
-    }
-    try {
-        if (!updating)
-            throw LoadError(nothingStored(keys::updatingTerpilih));
-        out->updating = officerrows::updatingOf(std::make_shared<const RowTable>(RowTable::parseStored(updating)),
-                                                officer);
-    } catch (const std::exception &e) {
-        out->updatingError = errorText(e);
-    }
-    return out;
-}
-
-} // namespace
-
 QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
 {
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
-    const Petugas officer = session_.chosen();
-    const QString officerError = session_.restoreError();
-    const LocalStore::Bytes sampelBytes = context_.store->bytes(keys::sampelTerpilih);
-    const LocalStore::Bytes updatingBytes = context_.store->bytes(keys::updatingTerpilih);
+    const Petugas &officer = session_.chosen();
+    // What the store lacks for the officer now, in the order of the steps of a restore: his lists,
+    // then (after their rows) his questions.
+    QStringList failures{session_.restoreError()};
+    for (const char *key : {keys::sampelTerpilih, keys::updatingTerpilih})
+        if (!context_.store->bytes(key))
+            failures << QStringLiteral("nothing stored under \"%1\"").arg(QLatin1String(key));
     QString questionsError;
     try {
         Pertanyaan::fromJsonList(storedJson(*context_.store, keys::daftarPertanyaan));
     } catch (const std::exception &e) {
         questionsError = errorText(e);
     }
-    auto restoring = offload(this, [sampelBytes, updatingBytes, officer] { return restore(sampelBytes, updatingBytes, officer); });
-    const std::shared_ptr<Restored> restored = co_await restoring;
-    if (!self)
-        co_return;
+    // Read while the splash showed, the lists are shown before the tab's first frame.
+    StoredLists::Reading reading = context_.storedLists ? context_.storedLists->take(*context_.store, officer)
+                                                        : StoredLists::read(*context_.store, officer);
+    std::shared_ptr<const StoredLists::Lists> restored;
+    if (reading.isFinished()) {
+        restored = reading.result();
+    } else {
+        Offloaded<std::shared_ptr<const StoredLists::Lists>> restoring(this, reading);
+        restored = co_await restoring;
+        if (!self)
+            co_return;
+    }
 
-    // One line for the whole restore: the first of its steps that failed, in their order.
-    QString failed;
-    for (const QString &error : {officerError, restored->sampelError, restored->updatingError, questionsError})
-        if (failed.isEmpty())
-            failed = error;
-    devlog::write(failed.isEmpty() ? QStringLiteral("disini petugas terpilih")
-                                   : QStringLiteral("Belum ada data petugas terpilih ") + failed);
-
+    // One line for the whole restore: the first of its steps that failed.
+    failures << restored->errors << questionsError;
+    failures.removeAll(QString());
+    devlog::write(failures.isEmpty() ? QStringLiteral("disini petugas terpilih")
+                                     : QStringLiteral("Belum ada data petugas terpilih ") + failures.first());
     bool shown = false;
     if (restored->sampel && take(sampel)) {
         showSampel(*restored->sampel);
@@ -185,8 +157,24 @@ QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
         showUpdating(*restored->updating);
         shown = true;
     }
-    if (shown)
+    if (shown) {
+        devlog::write(QStringLiteral("the sample tab shows %1 households and %2 census blocks from the store")
+                          .arg(listSampel_.count())
+                          .arg(listUpdating_.count()));
         emit changed();
+    }
+}
+
+void CloudController::rememberStoredHeaders()
+{
+    const std::pair<const WorksheetUse &, const char *> stored[] = {{worksheets::sampel, keys::sampelTerpilih},
+                                                                    {worksheets::updating, keys::updatingTerpilih}};
+    for (const auto &[use, key] : stored) {
+        const LocalStore::Bytes bytes = context_.store->bytes(key);
+        const std::optional<RowTable> header = bytes ? RowTable::storedHeader(*bytes) : std::nullopt;
+        if (header)
+            context_.sheets->rememberHeader(use.title, *header);
+    }
 }
 
 void CloudController::showSampel(const officerrows::SampelList &list)
@@ -293,16 +281,20 @@ QCoro::Task<bool> CloudController::refresh()
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
 
-    // A step fails with its error, or ends without one when its result was dropped for an
-    // officer chosen meanwhile.
+    // The three loaders start together, so that their reads share requests; each applies its own
+    // result, and the job takes them in order. A step fails with its error, or ends without one
+    // when its result was dropped for an officer chosen meanwhile.
     QString sampelError, petugasError, gkError;
-    const bool sampel = co_await getSampel(&sampelError);
+    QCoro::Task<bool> loadingSampel = getSampel(&sampelError);
+    QCoro::Task<bool> loadingPetugas = getPetugas(&petugasError);
+    QCoro::Task<bool> loadingGk = getGk(&gkError);
+    const bool sampel = co_await std::move(loadingSampel);
     if (!self)
         co_return false;
-    const bool petugas = co_await getPetugas(&petugasError);
+    const bool petugas = co_await std::move(loadingPetugas);
     if (!self)
         co_return false;
-    const bool gk = co_await getGk(&gkError);
+    const bool gk = co_await std::move(loadingGk);
     if (!self)
         co_return false;
 

@@ -130,7 +130,8 @@ public:
     Q_INVOKABLE void startGetPertanyaan();
     Q_INVOKABLE void startGetFenomena();
 
-    // Pull-to-refresh: getSampel, then getPetugas, then getGk. refreshState becomes Refreshing;
+    // Pull-to-refresh: getSampel, getPetugas and getGk, started together so that their reads share
+    // requests, and taken in that order. refreshState becomes Refreshing;
     // at the end Completed with the notice "Berhasil" when one of them loaded, else Failed with
     // the error of the first of them that failed as the notice (the households' error, as
     // pesanErrorSampel holds it, when their load failed). One refresh at a time (ListRefresh): a
@@ -208,6 +209,8 @@ private:
     // The stored households and census blocks, read off the user-interface thread; logs once
     // whether the officer's lists were all restored.
     QCoro::Task<> restoreRows(Ticket sampel, Ticket updating);
+    // The headers of the stored households and census blocks, told to the gateway.
+    void rememberStoredHeaders();
     QCoro::Task<> refilter(Ticket sampel, Ticket updating);
     // After the session's officer changed: the lists, the questions and the poverty line follow.
     void followOfficer();

@@ -1,6 +1,7 @@
 // The six loaders of CloudController: each reads one worksheet, and on success replaces its list
 // in memory and its key in the store; on failure it logs its fixed text and the error and changes
-// nothing.
+// nothing. Households and census blocks are read as the officer's share of their worksheets.
+// Loaders started together read together: their reads on one account go out in the same requests.
 #include "app/features/dashboard/cloud/CloudController.h"
 
 #include "app/core/AppContext.h"
@@ -16,6 +17,29 @@
 #include <QPointer>
 
 namespace kawero {
+
+namespace {
+
+// The officer's rows of the use's worksheet as the service gives them: his share, or every row
+// when it could not give the share (sampelOf and updatingOf filter either); an empty table,
+// without asking, when no row can be his.
+QCoro::Task<RowTable> officerShare(SheetsGateway &sheets, WorksheetUse use, Petugas officer)
+{
+    std::optional<std::vector<CellEquals>> conditions = officerrows::conditionsOf(officer);
+    if (!conditions)
+        co_return RowTable();
+    ShareResult share = co_await sheets.readShareTogether(std::move(use), std::move(*conditions));
+    co_return share.take();
+}
+
+// Every row of the use's worksheet.
+QCoro::Task<RowTable> wholeWorksheet(SheetsGateway &sheets, WorksheetUse use)
+{
+    ShareResult whole = co_await sheets.readShareTogether(std::move(use));
+    co_return whole.take();
+}
+
+} // namespace
 
 void CloudController::startGetSampel()
 {
@@ -55,7 +79,7 @@ QCoro::Task<bool> CloudController::getSampel(QString *failure)
     const Petugas officer = session_.chosen();
     std::shared_ptr<officerrows::SampelList> list;
     try {
-        RowTable read = co_await context_.sheets->readWorksheet(worksheets::sampel);
+        RowTable read = co_await officerShare(*context_.sheets, worksheets::sampel, officer);
         auto all = std::make_shared<const RowTable>(std::move(read));
         // Filtering and reading tens of thousands of households happens off the user-interface
         // thread; the result is applied below in one step.
@@ -95,7 +119,7 @@ QCoro::Task<bool> CloudController::getUpdating()
     const Petugas officer = session_.chosen();
     std::shared_ptr<officerrows::UpdatingList> list;
     try {
-        RowTable read = co_await context_.sheets->readWorksheet(worksheets::updating);
+        RowTable read = co_await officerShare(*context_.sheets, worksheets::updating, officer);
         auto all = std::make_shared<const RowTable>(std::move(read));
         auto building = offload(this, [all, officer] {
             return std::make_shared<officerrows::UpdatingList>(
@@ -126,7 +150,7 @@ QCoro::Task<bool> CloudController::getPetugas(QString *failure)
     RowTable rows;
     std::vector<Petugas> officers;
     try {
-        rows = co_await context_.sheets->readWorksheet(worksheets::petugas);
+        rows = co_await wholeWorksheet(*context_.sheets, worksheets::petugas);
         officers = Petugas::fromRows(rows);
     } catch (const std::exception &e) {
         if (failure)
@@ -156,7 +180,7 @@ QCoro::Task<bool> CloudController::getGk(QString *failure)
     const std::optional<QString> regency = session_.chosen().kodekabkota;
     Gk found;
     try {
-        const RowTable rows = co_await context_.sheets->readWorksheet(worksheets::garisKemiskinan);
+        const RowTable rows = co_await wholeWorksheet(*context_.sheets, worksheets::garisKemiskinan);
         const std::vector<Gk> lines = Gk::fromRows(rows);
         const auto line = std::find_if(lines.begin(), lines.end(), [&](const Gk &gk) { return regency && gk.kode == regency; });
         if (line == lines.end())
@@ -192,7 +216,7 @@ QCoro::Task<bool> CloudController::getPertanyaan()
     std::vector<Pertanyaan> forRole;
     std::vector<Pertanyaan> forRuta;
     try {
-        const RowTable rows = co_await context_.sheets->readWorksheet(worksheets::pertanyaan);
+        const RowTable rows = co_await wholeWorksheet(*context_.sheets, worksheets::pertanyaan);
         for (Pertanyaan &question : Pertanyaan::fromRows(rows)) {
             if (question.petugas && question.petugas == role)
                 forRole.push_back(question);
@@ -222,7 +246,7 @@ QCoro::Task<bool> CloudController::getFenomena()
     const Ticket run = ticket(fenomenaRuns_);
     std::vector<Fenomena> phenomena;
     try {
-        const RowTable rows = co_await context_.sheets->readWorksheet(worksheets::fenomena);
+        const RowTable rows = co_await wholeWorksheet(*context_.sheets, worksheets::fenomena);
         phenomena = Fenomena::fromRows(rows);
     } catch (const std::exception &e) {
         if (self)

@@ -67,6 +67,21 @@ std::vector<int> rowsOf(const RowTable &table, const Petugas &officer)
     return rows;
 }
 
+std::optional<std::vector<CellEquals>> conditionsOf(const Petugas &officer)
+{
+    const Codes codes(officer);
+    if (!codes.kabkota)
+        return std::nullopt;
+    std::vector<CellEquals> conditions;
+    if (codes.status == "PCL" || codes.status == "PML") {
+        if (!codes.kode)
+            return std::nullopt;
+        conditions.push_back({codes.status == "PCL" ? "kodePcl" : "kodePml", *codes.kode});
+    }
+    conditions.push_back({"kabkota", *codes.kabkota});
+    return conditions;
+}
+
 SampelList sampelOf(std::shared_ptr<const RowTable> all, const Petugas &officer)
 {
     SampelList list;

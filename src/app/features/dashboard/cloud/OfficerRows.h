@@ -4,6 +4,7 @@
 #include "data/records/RowTable.h"
 #include "data/records/Sampel.h"
 #include "data/records/Updating.h"
+#include "data/sheets/SheetsGateway.h"
 
 #include <memory>
 #include <optional>
@@ -20,6 +21,12 @@ namespace kawero::officerrows {
 // exactly; an absent value (no such column, or the empty officer's field) equals nothing, and so
 // does an officer's empty regency code.
 std::vector<int> rowsOf(const RowTable &table, const Petugas &officer);
+
+// The conditions a share read of "sampel" or "updating" asks for the officer's rows with: his
+// code under "kodePcl" (a "PCL") or "kodePml" (a "PML"), and his regency under "kabkota". None
+// when no row can be his whatever the worksheet holds (the empty officer, no regency code, a "PCL"
+// or "PML" without a code): then nothing is read for him.
+std::optional<std::vector<CellEquals>> conditionsOf(const Petugas &officer);
 
 // A household list ready to show: the officer's rows, the households read from them, and the
 // positions of the poor ones (marked "Miskin" by the enumerator, or else by expenditure).
