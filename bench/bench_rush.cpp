@@ -1,8 +1,12 @@
 // The morning rush: 200 phones, each with its own client on the three shared service accounts,
-// pull to refresh within the same minute against one spreadsheet service that enforces the
-// service's quotas (60 reads per minute per account, 300 per project). How many refreshes end with
-// their data, how long the slowest took, and how many requests each phone made, against the floor
-// the quota sets: the refreshes' reads divided by 60 a minute on the account they use.
+// are opened cold within the same minute (their officer chosen the day before, nothing else kept:
+// the token, the worksheet list and the start's reads all go to the service) and each pulls to
+// refresh once its start has ended, against one spreadsheet service that enforces the service's
+// quotas (60 reads per minute per account, 300 per project). How many phones end with their data,
+// how long the slowest took, and how many requests each phone made, against the floor the quota
+// sets: R reads served on account A, whose quota counts them in the clock's whole minutes, need
+// ceil(R / 60) windows, so the last can end no earlier than ceil(R / 60) - 1 minutes after the
+// first window opened.
 //
 // Time is the benchmark's own: a clock that runs SCALE times faster than the real one drives the
 // phones' waits, their watchdogs and the service's quota windows alike, so ten minutes of rush
@@ -17,9 +21,9 @@
 #include "app/features/dashboard/cloud/CloudController.h"
 #include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
+#include "data/store/StoreKeys.h"
 #include "platform/Clock.h"
 #include "support/KeyDocuments.h"
-#include "support/RunTask.h"
 
 #include <demo/DemoProvince.h>
 #include <sheetsemu/Emulator.h>
@@ -127,16 +131,18 @@ struct Phone {
     OfficerSession session{*store};
     AppContext context;
     CloudController cloud;
-    QDateTime started, ended;
+    QDateTime opened, started, ended;
     bool done = false;
     bool loaded = false;
 
-    Phone(ScaledClock &clock, const Settings &settings)
+    // The officer was chosen on the phone the day before.
+    Phone(ScaledClock &clock, const Settings &settings, const Petugas &officer)
         : notices(clock)
         , gateway(settings, clock)
         , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway, &session, dir.filePath("documents")}
         , cloud(context)
     {
+        store->write(keys::petugasTerpilih, officer.toJson());
     }
 };
 
@@ -147,9 +153,15 @@ void settle(const std::vector<std::unique_ptr<Phone>> &phones)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-QCoro::Task<> refreshAt(Phone &phone, ScaledClock &clock, int delayMs)
+// Opens the app after openMs (the start's reads), then pulls to refresh pullMs after its start ended.
+QCoro::Task<> morning(Phone &phone, ScaledClock &clock, int openMs, int pullMs)
 {
-    co_await clock.wait(delayMs, &phone.cloud);
+    co_await clock.wait(openMs, &phone.cloud);
+    phone.opened = clock.now();
+    phone.cloud.onInit();
+    while (phone.cloud.pendingWork() > 0)
+        co_await clock.wait(500, &phone.cloud);
+    co_await clock.wait(pullMs, &phone.cloud);
     phone.started = clock.now();
     co_await phone.cloud.refresh();
     phone.ended = clock.now();
@@ -208,46 +220,52 @@ void BM_Rush(benchmark::State &state)
     settings.serviceAccountC = keys[2].document;
     settings.sheetsEndpoint = service.baseUrl();
 
-    std::vector<std::unique_ptr<Phone>> phones;
-    for (int i = 0; i < phonesCount; ++i) {
-        phones.push_back(std::make_unique<Phone>(clock, settings));
-        phones.back()->cloud.pilihPetugas(officers[std::size_t(i) % officers.size()]);
-    }
-    // The apps were started before the rush: their tokens and worksheet lists are at hand.
-    for (auto &phone : phones)
-        test::run(phone->gateway.openSpreadsheet(settings.serviceAccountA));
-    settle(phones);
+    // The quotas are on from the first request.
     service.on([&] {
         service.emulator_->setQuota(sheetsemu::Quota{});
         service.emulator_->resetStats();
     });
+    std::vector<std::unique_ptr<Phone>> phones;
+    for (int i = 0; i < phonesCount; ++i)
+        phones.push_back(std::make_unique<Phone>(clock, settings, officers[std::size_t(i) % officers.size()]));
 
     for (auto _ : state) {
-        // Everyone pulls to refresh within the same minute.
+        // Everyone opens the app within the same minute, and pulls within a minute of its start.
         const QDateTime rushStart = clock.now();
         for (auto &phone : phones)
-            refreshAt(*phone, clock, int(QRandomGenerator::global()->bounded(60000)));
+            morning(*phone, clock, int(QRandomGenerator::global()->bounded(60000)),
+                    int(QRandomGenerator::global()->bounded(60000)));
         while (std::any_of(phones.begin(), phones.end(), [](const auto &p) { return !p->done; }))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
         const sheetsemu::Stats stats = service.stats();
         int succeeded = 0;
         qint64 slowestMs = 0;
+        qint64 slowestPhoneMs = 0;
         QDateTime lastEnd = rushStart;
         for (const auto &phone : phones) {
             succeeded += phone->loaded ? 1 : 0;
             slowestMs = std::max(slowestMs, phone->started.msecsTo(phone->ended));
+            slowestPhoneMs = std::max(slowestPhoneMs, phone->opened.msecsTo(phone->ended));
             lastEnd = std::max(lastEnd, phone->ended);
         }
-        // Three reads per refresh, all on account A, at 60 a minute.
-        const double floorMin = 3.0 * phonesCount / 60.0;
-        const double lastMin = double(rushStart.msecsTo(lastEnd)) / 60000.0;
+        // The reads on account A (every read of the households, blocks, officers and poverty
+        // lines, and the worksheet lists) fill whole-minute windows of 60 from the one the rush
+        // began in.
+        const auto readsA = stats.reads.find(keys[0].clientEmail);
+        const qint64 reads = readsA == stats.reads.end() ? 0 : readsA->second;
+        QDateTime firstWindow = rushStart;
+        firstWindow.setTime(QTime(rushStart.time().hour(), rushStart.time().minute()));
+        const double floorMin = std::ceil(double(reads) / 60.0) - 1.0;
+        const double lastMin = double(firstWindow.msecsTo(lastEnd)) / 60000.0;
         state.counters["phones"] = phonesCount;
         state.counters["succeeded"] = succeeded;
         state.counters["slowestRefreshMin"] = double(slowestMs) / 60000.0;
+        state.counters["slowestPhoneMin"] = double(slowestPhoneMs) / 60000.0;
         state.counters["lastEndMin"] = lastMin;
         state.counters["floorMin"] = floorMin;
-        state.counters["lastEndOverFloor"] = lastMin / floorMin;
+        state.counters["lastEndOverFloor"] = floorMin > 0 ? lastMin / floorMin : 0;
+        state.counters["readsOnAPerPhone"] = double(reads) / phonesCount;
         state.counters["requestsPerPhone"] = double(stats.totalRequests) / phonesCount;
         state.counters["refusalsPerPhone"] = double(stats.quotaRefusals) / phonesCount;
     }

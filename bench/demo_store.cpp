@@ -2,9 +2,11 @@
 // through the app's own reader and store (see SupervisorStore.h). scripts/bench-memory runs the
 // app on it.
 //
-//   demo_store --data-dir DIR [--households N] [--answers DIR]
+//   demo_store --data-dir DIR [--households N] [--answers DIR] [--workbook FILE]
 //
-// --answers also saves each worksheet's answer body, as the service sent it, to DIR/TITLE.json.
+// --answers also saves each worksheet's answer body, as the service sent it, to DIR/TITLE.json;
+// --workbook saves the province the store was read from as the emulator's workbook file, so that
+// the emulator can serve the app the very rows its store holds.
 
 #include "DemoService.h"
 #include "SupervisorStore.h"
@@ -12,6 +14,7 @@
 #include "data/store/LocalStore.h"
 
 #include <demo/DemoProvince.h>
+#include <sheetsemu/Emulator.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -45,7 +48,10 @@ int main(int argc, char **argv)
                                         QStringLiteral("N"), QStringLiteral("20000"));
     const QCommandLineOption answers(QStringLiteral("answers"), QStringLiteral("Also save each answer body in DIR."),
                                      QStringLiteral("DIR"));
-    parser.addOptions({dataDir, households, answers});
+    const QCommandLineOption workbook(QStringLiteral("workbook"),
+                                      QStringLiteral("Also save the province served as a workbook FILE."),
+                                      QStringLiteral("FILE"));
+    parser.addOptions({dataDir, households, answers, workbook});
     parser.process(app);
 
     if (!parser.isSet(dataDir))
@@ -75,6 +81,9 @@ int main(int argc, char **argv)
             service, *store, answerDir.isEmpty() ? std::function<void(const QString &, const QByteArray &)>() : save);
         std::printf("demo_store: %s: supervisor %s, %d households, %d census blocks\n",
                     qPrintable(store->databasePath()), qPrintable(cache.officer), cache.households, cache.censusBlocks);
+        QString error;
+        if (parser.isSet(workbook) && !service.emulator().saveFile(parser.value(workbook), &error))
+            return fail(QStringLiteral("cannot write %1: %2").arg(parser.value(workbook), error));
     } catch (const std::exception &e) {
         return fail(QString::fromUtf8(e.what()));
     }

@@ -16,16 +16,24 @@ wait_for_port() {
 # make_demo_province BUILD DIR SPREADSHEET: a fresh province in DIR/workbook.json, shared with three
 # service accounts whose key documents go to DIR/keys.
 make_demo_province() {
-  local build=$1 dir=$2 spreadsheet=$3 account
+  local build=$1 dir=$2 spreadsheet=$3
+  mkdir -p "$dir"
+  "$build/kawero-demo-province" --out "$dir/workbook.json.new" --spreadsheet-id "$spreadsheet"
+  add_demo_accounts "$build" "$dir" "$spreadsheet" "$dir/workbook.json.new"
+  mv "$dir/workbook.json.new" "$dir/workbook.json"
+}
+
+# add_demo_accounts BUILD DIR SPREADSHEET [WORKBOOK]: three service accounts, editors of SPREADSHEET
+# in WORKBOOK (default DIR/workbook.json), their key documents in DIR/keys.
+add_demo_accounts() {
+  local build=$1 dir=$2 spreadsheet=$3 workbook=${4:-$2/workbook.json} account
   mkdir -p "$dir/keys"
   chmod 700 "$dir" "$dir/keys"
-  "$build/kawero-demo-province" --out "$dir/workbook.json.new" --spreadsheet-id "$spreadsheet"
   for account in a b c; do
-    "$build/kawero-sheets-emulator" make-account --data "$dir/workbook.json.new" \
+    "$build/kawero-sheets-emulator" make-account --data "$workbook" \
       --email "kawero-$account@selora-demo.iam.gserviceaccount.com" \
       --out "$dir/keys/account-$account.json" --spreadsheet "$spreadsheet" >/dev/null
   done
-  mv "$dir/workbook.json.new" "$dir/workbook.json"
 }
 
 # start_demo_service BUILD DIR SPREADSHEET: serves DIR/workbook.json on a free loopback port and

@@ -287,7 +287,7 @@ private slots:
         QCOMPARE_JSON(stats.json()["requests"], (Json{{"GET /v4/spreadsheets/{spreadsheetId}/values/{range}", 3}}));
         QCOMPARE(control.send("POST", "/_emulator/stats/reset", QByteArray()).status, 200);
         QCOMPARE_JSON(control.get("/_emulator/stats").json(),
-                      Json::parse(R"({"totalRequests": 0, "requests": {}, "tokenExchanges": {}, "bytesReceived": 0,
+                      Json::parse(R"({"totalRequests": 0, "requests": {}, "tokenExchanges": {}, "reads": {}, "bytesReceived": 0,
                                                  "bytesSent": 0, "quotaRefusals": 0})"));
     }
 
@@ -308,6 +308,7 @@ private slots:
                                      {QStringLiteral("PUT /v4/spreadsheets/{spreadsheetId}/values/{range}"), 1},
                                      {QStringLiteral("GET (unknown)"), 1}}));
         QCOMPARE(stats.tokenExchanges, (std::map<QString, qint64>{{kEditor, 1}}));
+        QCOMPARE(stats.reads, (std::map<QString, qint64>{{kEditor, 2}})); // not the write, nor what no endpoint serves
         QVERIFY(stats.bytesReceived > 5 * 40);
         QVERIFY(stats.bytesSent > stats.bytesReceived);
         t.fixture.emulator.resetStats();

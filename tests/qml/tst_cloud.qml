@@ -41,8 +41,10 @@ Item {
             for (let i = 0; i < 3; ++i)
                 compare(findChild(screen, "cloudTab" + i).text, ["Pemutakhiran", "Pendataan", "Miskin"][i])
             compare(findChild(screen, "cloudTabViews").currentIndex, 0)
-            for (const tab of ["tabPemutakhiran", "tabPendataan", "tabMiskin"])
-                compare(findChild(findChild(screen, tab), "placeholderText").text, "Belum ada data")
+            // The tabs show their empty lists.
+            compare(findChild(findChild(screen, "tabPemutakhiran"), "listPemutakhiran").count, 0)
+            compare(findChild(findChild(screen, "tabPendataan"), "listPendataan").count, 0)
+            verify(findChild(findChild(screen, "tabMiskin"), "miskinKosong").visible)
             compare(findChild(screen, "pullIndicator").height, 0)
         }
 

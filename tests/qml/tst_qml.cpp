@@ -4,6 +4,7 @@
 #include "data/records/RowTable.h"
 #include "support/AppOnEmulator.h"
 
+#include <QFileInfo>
 #include <QJSValue>
 #include <QJsonDocument>
 #include <QQmlEngine>
@@ -95,6 +96,15 @@ public:
         officer.kodePetugas = QStringLiteral("P1");
         officer.kodekabkota = QStringLiteral("7601");
         services_->app.qmlRegistry.cloud()->pilihPetugas(officer);
+    }
+
+    // The cloud controller's reads and filterings still under way.
+    Q_INVOKABLE int cloudPendingWork() const { return services_->app.qmlRegistry.cloud()->pendingWork(); }
+
+    // Whether this file exists under the app's documents folder (path relative to it).
+    Q_INVOKABLE bool documentExists(const QString &path) const
+    {
+        return QFileInfo::exists(services_->app.context.documentsDir + QLatin1Char('/') + path);
     }
 
 private:

@@ -31,6 +31,10 @@ class AppTheme : public QObject {
     Q_PROPERTY(QColor brightGreen READ brightGreen CONSTANT)
     Q_PROPERTY(QColor alertRed READ alertRed CONSTANT)
     Q_PROPERTY(QColor turquoise READ turquoise CONSTANT)
+    Q_PROPERTY(QColor red READ red CONSTANT)
+    Q_PROPERTY(QColor amber READ amber CONSTANT)
+    Q_PROPERTY(QColor green READ green CONSTANT)
+    Q_PROPERTY(QColor brown READ brown CONSTANT)
 public:
     static AppTheme &basic();
     static AppTheme *create(QQmlEngine *, QJSEngine *);
@@ -52,6 +56,10 @@ public:
     QColor brightGreen() const { return QColor(0x69, 0xF0, 0xAE); } // KBLI codes
     QColor alertRed() const { return QColor(0xE5, 0x39, 0x35); }    // questions, cancel buttons
     QColor turquoise() const { return QColor(0x40, 0xE0, 0xD0); }   // the question button
+    QColor red() const { return QColor(0xF4, 0x43, 0x36); }         // marks on list entries, failed computations
+    QColor amber() const { return QColor(0xFF, 0xC1, 0x07); }       // a household marked poor
+    QColor green() const { return QColor(0x4C, 0xAF, 0x50); }       // a household not marked poor
+    QColor brown() const { return QColor(0x79, 0x55, 0x48); }       // households' places on the interview card
 
     // The background of a notice of that kind: green for success, orange for a warning or a
     // failure, grey for information.

@@ -21,6 +21,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -267,6 +268,111 @@ QCoro::Task<> Tour::visitSampel()
     shot(QStringLiteral("sampel-update-kuesioner"), QStringLiteral("dashboardScreen"));
     context_.dialogs->closeAll();
     co_await settle();
+
+    co_await visitCards();
+}
+
+QCoro::Task<> Tour::visitCards()
+{
+    auto *cloud = context_.registry->find<CloudController>();
+    QQuickItem *tabs = item("cloudTabViews");
+    QQuickItem *pemutakhiran = item("tabPemutakhiran");
+    QQuickItem *miskin = item("tabMiskin");
+    if (!tabs || !pemutakhiran || !miskin)
+        co_return;
+    const auto tab = [&](int index) -> QCoro::Task<> {
+        tabs->setProperty("currentIndex", index);
+        co_await settle(500);
+    };
+    const auto closeDialogs = [&]() -> QCoro::Task<> {
+        context_.dialogs->closeAll();
+        co_await settle();
+    };
+
+    // The listing-update dialog of a block done, and of a block not done: "Sudah" chosen there
+    // and "Simpan" pressed while a count is empty, which sends nothing.
+    const UpdatingModel::Records shown = cloud->listUpdating()->records();
+    const std::vector<Updating> &blocks = *shown;
+    const auto firstWith = [&](bool done) {
+        const auto found = std::find_if(blocks.begin(), blocks.end(), [done](const Updating &b) {
+            return (b.sPemutakhiran == PemutakhiranForm::kSudah) == done;
+        });
+        return found == blocks.end() ? -1 : int(found - blocks.begin());
+    };
+    PemutakhiranForm &form = *cloud->formPemutakhiran();
+    if (const int done = firstWith(true); done >= 0) {
+        QMetaObject::invokeMethod(pemutakhiran, "buka", Q_ARG(QVariant, done));
+        co_await settle();
+        shot(QStringLiteral("sampel-pemutakhiran-sudah"), QStringLiteral("dashboardScreen"));
+        co_await closeDialogs();
+    }
+    if (const int open = firstWith(false); open >= 0) {
+        QMetaObject::invokeMethod(pemutakhiran, "buka", Q_ARG(QVariant, open));
+        co_await settle();
+        shot(QStringLiteral("sampel-pemutakhiran-belum"), QStringLiteral("dashboardScreen"));
+        form.pilihStatus(PemutakhiranForm::kSudah);
+        const QVariantMap counts = form.teks();
+        if (std::any_of(counts.begin(), counts.end(), [](const QVariant &c) { return c.toString().isEmpty(); })) {
+            co_await form.simpanIsian();
+            co_await settle();
+            shot(QStringLiteral("sampel-pemutakhiran-wajib"), QStringLiteral("dashboardScreen"));
+        }
+        co_await closeDialogs();
+    }
+
+    co_await tab(1);
+    shot(QStringLiteral("sampel-pendataan"), QStringLiteral("dashboardScreen"));
+    co_await tab(2);
+    shot(QStringLiteral("sampel-miskin"), QStringLiteral("dashboardScreen"));
+
+    // The early detection of a poor household, and of one whose expenditure per person cannot be
+    // worked out, when the list has one.
+    SampelModel &poor = *cloud->listMiskin();
+    const int sampelIndexRole = poor.roleNames().key("sampelIndex");
+    bool computed = false;
+    bool failed = false;
+    for (int row = 0; row < poor.count() && !(computed && failed); ++row) {
+        const QVariant sampelIndex = poor.data(poor.index(row), sampelIndexRole);
+        const bool fails = cloud->deteksiMiskin(sampelIndex.toInt()).value(QStringLiteral("gagalHitung")).toBool();
+        if ((fails && failed) || (!fails && computed))
+            continue;
+        QMetaObject::invokeMethod(miskin, "buka", Q_ARG(QVariant, sampelIndex));
+        co_await settle();
+        shot(fails ? QStringLiteral("sampel-miskin-gagal") : QStringLiteral("sampel-miskin-deteksi"),
+             QStringLiteral("dashboardScreen"));
+        co_await closeDialogs();
+        (fails ? failed : computed) = true;
+    }
+
+    // A supervisor of the province sees the exports in place of the lists, and exports the interview
+    // workbook of the regency's households; then the enumerator chosen before comes back.
+    const Petugas enumerator = cloud->petugasTerpilih();
+    const auto &officers = cloud->listPetugas()->officers();
+    const auto supervisor = std::find_if(officers.begin(), officers.end(),
+                                         [](const Petugas &p) { return p.status == QStringLiteral("SUPERVISOR"); });
+    if (supervisor != officers.end()) {
+        cloud->pilihPetugas(*supervisor);
+        co_await cloud->getSampel();
+        co_await tab(0);
+        shot(QStringLiteral("sampel-supervisor-pemutakhiran"), QStringLiteral("dashboardScreen"));
+        co_await tab(1);
+        shot(QStringLiteral("sampel-supervisor-pendataan"), QStringLiteral("dashboardScreen"));
+        if (QQuickItem *button = item("exportPencacahan")) {
+            QMetaObject::invokeMethod(button, "clicked");
+            if (!cloud->ekspor()->sedangEkspor())
+                fail(QStringLiteral("the export button started no export"));
+            for (int i = 0; i < 100 && cloud->ekspor()->sedangEkspor(); ++i)
+                co_await settle(100);
+            co_await settle(500);
+            shot(QStringLiteral("sampel-supervisor-ekspor"), QStringLiteral("dashboardScreen"));
+            context_.notices->closeAll();
+        }
+        cloud->pilihPetugas(enumerator);
+        co_await cloud->getSampel();
+        co_await cloud->getUpdating();
+    }
+    co_await tab(0);
+    co_await loaded();
 }
 
 QCoro::Task<> Tour::run()

@@ -58,6 +58,8 @@ private:
     QCoro::Task<> loaded();
     // The sample tab of an enumerator of the province, and its "Update Kuesioner" dialog.
     QCoro::Task<> visitSampel();
+    // The sample tab's three cards with their dialogs, then what a supervisor sees there.
+    QCoro::Task<> visitCards();
     QCoro::Task<> settle(int ms = 400);
     // A finger's tap on the middle of target, through the window as the phone delivers it.
     void tap(QQuickItem *target);

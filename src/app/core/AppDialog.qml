@@ -24,7 +24,7 @@ Dialog {
 
     background: Rectangle {
         radius: dialog.isSheet ? 16 : 12
-        color: MyApp.theme.canvas
+        color: dialog.spec.color || MyApp.theme.canvas
         // A sheet is rounded at its two top corners only.
         Rectangle {
             visible: dialog.isSheet

@@ -16,7 +16,8 @@ namespace kawero {
 //
 // A dialog description (QVariantMap): title, content (a Component), contentProperties,
 // buttons: [{ text, color, textColor, action, enabled }], dismissible (tap outside closes; default
-// true), sheet (true: slides up from the bottom), height (of a sheet). A button's enabled, when
+// true), sheet (true: slides up from the bottom), height (of a sheet), color (of the panel; white
+// when not given). A button's enabled, when
 // given, is a function; the button is enabled while it returns true.
 //
 // The service keeps which dialogs are open: a dialog counts as closed from the moment it is asked

@@ -24,6 +24,7 @@ class PetugasValue {
     Q_PROPERTY(double pTerima READ pTerima CONSTANT)
     Q_PROPERTY(double pOlah READ pOlah CONSTANT)
     Q_PROPERTY(bool chosen READ chosen CONSTANT)
+    Q_PROPERTY(bool supervisor READ supervisor CONSTANT)
 public:
     PetugasValue() = default;
     explicit PetugasValue(Petugas petugas)
@@ -45,6 +46,8 @@ public:
     double pTerima() const { return p_.pTerima.value_or(0); }
     double pOlah() const { return p_.pOlah.value_or(0); }
     bool chosen() const { return p_ != Petugas{}; }
+    // A supervisor (status exactly "SUPERVISOR") is shown exports in place of the lists.
+    bool supervisor() const { return p_.status == QStringLiteral("SUPERVISOR"); }
 
     bool operator==(const PetugasValue &) const = default;
 

@@ -47,9 +47,13 @@ Json statsToJson(const Stats &stats)
     Json exchanges = Json::object();
     for (const auto &[account, count] : stats.tokenExchanges)
         exchanges[account.toStdString()] = count;
+    Json reads = Json::object();
+    for (const auto &[account, count] : stats.reads)
+        reads[account.toStdString()] = count;
     return {{"totalRequests", stats.totalRequests},
             {"requests", std::move(requests)},
             {"tokenExchanges", std::move(exchanges)},
+            {"reads", std::move(reads)},
             {"bytesReceived", stats.bytesReceived},
             {"bytesSent", stats.bytesSent},
             {"quotaRefusals", stats.quotaRefusals}};
@@ -132,10 +136,13 @@ HttpResponse EmulatorPrivate::serve(const HttpRequest &request, const Route &rou
     const auto grant = tokens.authenticate(request.header("authorization"), workbook.accounts, now);
     if (!grant)
         return documentResponse(401, errorDocument(401, kUnauthenticated));
-    if (const auto exceeded = quota.charge(grant->account, requestKind(request, route), now)) {
+    const RequestKind kind = requestKind(request, route);
+    if (const auto exceeded = quota.charge(grant->account, kind, now)) {
         ++stats.quotaRefusals;
         return documentResponse(429, quotaErrorDocument(*exceeded));
     }
+    if (kind == RequestKind::Read)
+        ++stats.reads[grant->account];
     bool changedData = false;
     HttpResponse response = serveSheetsApi(request, route, *grant, workbook, &changedData);
     if (changedData)

@@ -68,6 +68,7 @@ struct Stats
     qint64 totalRequests = 0;
     std::map<QString, qint64> requests;       // "GET /v4/spreadsheets/{spreadsheetId}" → count
     std::map<QString, qint64> tokenExchanges; // client_email → access tokens issued
+    std::map<QString, qint64> reads;          // client_email → API reads the quota counted
     qint64 bytesReceived = 0;
     qint64 bytesSent = 0;                     // on the wire, after gzip
     qint64 quotaRefusals = 0;                 // 429s answered because a quota was exhausted

@@ -27,6 +27,7 @@ CloudController::CloudController(AppContext &context, QObject *parent)
     : Controller(parent)
     , context_(context)
     , session_(*context.session)
+    , formPemutakhiran_(context, listUpdating_, [this] { startGetUpdating(); })
     , ekspor_(context.documentsDir)
     , pull_(*context.clock, *context.notices, this, [this] { emit changed(); })
 {
@@ -180,6 +181,7 @@ void CloudController::rememberStoredHeaders()
 void CloudController::showSampel(const officerrows::SampelList &list)
 {
     sampelTerpilih_ = list.rows;
+    listSampel_.setPml(session_.chosen().status == QStringLiteral("PML"));
     listSampel_.setRecords(list.records);
     listMiskin_.setRecords(list.records, list.miskin);
 }

@@ -7,6 +7,7 @@
 #include "app/features/dashboard/cloud/PetugasModel.h"
 #include "app/features/dashboard/cloud/SampelModel.h"
 #include "app/features/dashboard/cloud/UpdatingModel.h"
+#include "app/features/dashboard/cloud/cards/PemutakhiranForm.h"
 #include "app/features/dashboard/cloud/export/Ekspor.h"
 #include "app/session/OfficerSession.h"
 #include "data/records/Fenomena.h"
@@ -72,6 +73,7 @@ class CloudController : public Controller {
     Q_PROPERTY(QString greetingName READ greetingName NOTIFY changed)
     Q_PROPERTY(QString greetingRole READ greetingRole NOTIFY changed)
     Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
+    Q_PROPERTY(kawero::PemutakhiranForm *formPemutakhiran READ formPemutakhiran CONSTANT)
     Q_PROPERTY(kawero::Ekspor *ekspor READ ekspor CONSTANT)
 public:
 
@@ -173,6 +175,27 @@ public:
     Q_INVOKABLE void updateKuesioner();
     QCoro::Task<SyncResult> kirimKuesioner();
 
+    // --- The cards of the sample tab ------------------------------------------------------
+    // The listing-update dialog; the names below forward to it.
+    PemutakhiranForm *formPemutakhiran() { return &formPemutakhiran_; }
+    QString statusTerpilih() const { return formPemutakhiran_.statusTerpilih(); }
+    QVariantMap isianUpdate() const { return formPemutakhiran_.isianUpdate(); }
+    Q_INVOKABLE void nilailah(const QString &status) { formPemutakhiran_.nilailah(status); }
+    Q_INVOKABLE void onUpdate(const QString &key, const QString &value) { formPemutakhiran_.onUpdate(key, value); }
+    QCoro::Task<bool> updatePemutakhiran(QString no, Json values)
+    {
+        return formPemutakhiran_.updatePemutakhiran(std::move(no), std::move(values));
+    }
+    // A tap on the household at sampelIndex of listSampel: opens the questionnaire with the
+    // household's row (the first of sampelTerpilih with its "no"). Without a "no" or such a row,
+    // nothing opens and the developer log says why.
+    Q_INVOKABLE void bukaKuesioner(int sampelIndex);
+    // The early detection of poverty of the household at sampelIndex of listSampel, as its dialog
+    // shows it: pengamatan and pengamatanMiskin (the enumerator's marking, and whether it says
+    // poor), pengeluaran and pengeluaranMiskin (the marking by expenditure), gagalHitung (no
+    // expenditure per person) and keterangan (the advice). Empty without a "no" or a row.
+    Q_INVOKABLE QVariantMap deteksiMiskin(int sampelIndex) const;
+
 signals:
     void kuesionerTerkirim();
 
@@ -216,6 +239,8 @@ private:
     void followOfficer();
     void restoreLists();
     void keepQuestionsOfRole();
+    // The row of sampelTerpilih behind the household at sampelIndex of listSampel, or none (logged).
+    std::optional<int> barisSampel(int sampelIndex) const;
 
     AppContext &context_;
     OfficerSession &session_;
@@ -223,6 +248,7 @@ private:
     SampelModel listSampel_;
     SampelModel listMiskin_;
     UpdatingModel listUpdating_;
+    PemutakhiranForm formPemutakhiran_;
     Ekspor ekspor_;
     std::shared_ptr<const RowTable> sampelTerpilih_ = std::make_shared<const RowTable>();
     std::shared_ptr<const RowTable> updatingTerpilih_ = std::make_shared<const RowTable>();

@@ -95,20 +95,17 @@ Rectangle {
             currentIndex: tabBar.currentIndex
             clip: true
 
-            CloudTabPlaceholder {
+            CardPemutakhiran {
                 objectName: "tabPemutakhiran"
-                count: panel.controller.listUpdating.count
-                unit: "blok sensus"
+                controller: panel.controller
             }
-            CloudTabPlaceholder {
+            CardData {
                 objectName: "tabPendataan"
-                count: panel.controller.listSampel.count
-                unit: "rumah tangga"
+                controller: panel.controller
             }
-            CloudTabPlaceholder {
+            CardMiskin {
                 objectName: "tabMiskin"
-                count: panel.controller.listMiskin.count
-                unit: "rumah tangga miskin"
+                controller: panel.controller
             }
         }
     }

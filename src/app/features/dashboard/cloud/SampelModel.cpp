@@ -1,11 +1,37 @@
 #include "app/features/dashboard/cloud/SampelModel.h"
 
+#include "app/features/dashboard/cloud/cards/CardText.h"
+
 namespace kawero {
 
 namespace {
 
 constexpr int kIndexRole = Qt::UserRole + 1;
 constexpr int kFirstFieldRole = Qt::UserRole + 2; // then one role per Sampel::Field, in order
+// The cards' roles, after the fields'.
+enum CardRole {
+    JudulRole = kFirstFieldRole + Sampel::kFieldCount,
+    SubjudulRole,
+    DicacahRole,
+    DiperiksaRole,
+    JudulMiskinRole,
+    SubjudulMiskinRole,
+};
+
+const QString kSudah = QStringLiteral("Sudah");
+
+QVariant cardData(const Sampel &household, int role, bool pml)
+{
+    switch (role) {
+    case JudulRole: return cardtext::judulRuta(household);
+    case SubjudulRole: return cardtext::subjudulRuta(household, pml);
+    case DicacahRole: return household.sPencacahan() == kSudah;
+    case DiperiksaRole: return household.sPemeriksaan() == kSudah;
+    case JudulMiskinRole: return cardtext::judulMiskin(household);
+    case SubjudulMiskinRole: return cardtext::subjudulMiskin(household);
+    default: return {};
+    }
+}
 
 } // namespace
 
@@ -16,6 +42,15 @@ void SampelModel::setRecords(Records records, Subset subset)
     subset_ = std::move(subset);
     endResetModel();
     emit countChanged();
+}
+
+void SampelModel::setPml(bool pml)
+{
+    if (pml == pml_)
+        return;
+    pml_ = pml;
+    if (count() > 0)
+        emit dataChanged(index(0), index(count() - 1), {SubjudulRole});
 }
 
 const Sampel &SampelModel::at(int row) const
@@ -39,10 +74,12 @@ QVariant SampelModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == kIndexRole)
         return recordIndex(index.row());
-    const int f = role - kFirstFieldRole;
-    if (f < 0 || f >= Sampel::kFieldCount)
-        return {};
     const Sampel &household = at(index.row());
+    if (role >= JudulRole)
+        return cardData(household, role, pml_);
+    const int f = role - kFirstFieldRole;
+    if (f < 0)
+        return {};
     const auto field = Sampel::Field(f);
     if (Sampel::isFlag(field))
         return household.flag(field);
@@ -59,6 +96,12 @@ QHash<int, QByteArray> SampelModel::roleNames() const
         const std::string_view key = Sampel::key(Sampel::Field(f));
         names.insert(kFirstFieldRole + f, QByteArray(key.data(), qsizetype(key.size())));
     }
+    names.insert(JudulRole, "judul");
+    names.insert(SubjudulRole, "subjudul");
+    names.insert(DicacahRole, "dicacah");
+    names.insert(DiperiksaRole, "diperiksa");
+    names.insert(JudulMiskinRole, "judulMiskin");
+    names.insert(SubjudulMiskinRole, "subjudulMiskin");
     return names;
 }
 

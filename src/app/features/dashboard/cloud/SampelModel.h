@@ -11,8 +11,10 @@
 namespace kawero {
 
 // Households as QML sees them: one row per household with a role per Sampel field (named by its
-// key: "no", "namaRuta", "balita", "namaArt", ...; an absent text is undefined) and "sampelIndex", the
-// household's place in the officer's list. Roles are read from the shared row table when a view
+// key: "no", "namaRuta", "balita", "namaArt", ...; an absent text is undefined), "sampelIndex", the
+// household's place in the officer's list, and what the sample tab's cards show of it: "judul" and
+// "subjudul" on the interview card, "dicacah" (interviewed) and "diperiksa" (checked), "judulMiskin"
+// and "subjudulMiskin" on the poverty card. Roles are read from the shared row table when a view
 // asks; nothing is copied per household.
 class SampelModel : public QAbstractListModel {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
 
     // Shows records, or only those at the positions of subset (in its order) when one is given.
     void setRecords(Records records, Subset subset = nullptr);
+    // Whether the interview card's subtitle names each household's enumerator (for a checker).
+    void setPml(bool pml);
     // The households shown, in order.
     const Sampel &at(int row) const;
     // The list shown, shared: the records and, when only some of them are shown, their positions.
@@ -47,6 +51,7 @@ private:
 
     Records records_ = std::make_shared<const std::vector<Sampel>>();
     Subset subset_;
+    bool pml_ = false;
 };
 
 } // namespace kawero

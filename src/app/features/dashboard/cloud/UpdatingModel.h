@@ -11,7 +11,9 @@
 namespace kawero {
 
 // Census blocks as QML sees them: one row per block with a role per Updating field, named by its
-// key ("no", "nks", "sPemutakhiran", ...; an absent text is undefined).
+// key ("no", "nks", "sPemutakhiran", ...; an absent text is undefined), and what the listing-update
+// card shows of it: "judul", "subjudul", "selesai" (the update is done) and "tandaTivaro" (the
+// block is also in the second survey's sample).
 class UpdatingModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
