@@ -65,7 +65,8 @@ struct Phone {
     Phone(SheetsGateway *gateway, const QString &storeDir = {})
         : store(LocalStore::open(storeDir.isEmpty() ? dir.path() : storeDir))
         , session(std::make_unique<OfficerSession>(*store))
-        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, gateway ? gateway : &offline, session.get(), dir.filePath("documents")}
+        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, gateway ? gateway : &offline,
+                  session.get(), nullptr, dir.filePath("documents")}
     {
     }
 };

@@ -139,7 +139,8 @@ struct Phone {
     Phone(ScaledClock &clock, const Settings &settings, const Petugas &officer)
         : notices(clock)
         , gateway(settings, clock)
-        , context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway, &session, dir.filePath("documents")}
+        , context{store.get(), &clock,   &registry, nullptr, &notices,
+                  &dialogs,    &gateway, &session,  nullptr, dir.filePath("documents")}
         , cloud(context)
     {
         store->write(keys::petugasTerpilih, officer.toJson());

@@ -174,7 +174,7 @@ void ShellTest::controllersOutliveTheirScreen()
     h.navigator.toNamed("/pertanyaan");
     auto screen = std::make_unique<QObject>();
     h.navigator.attachScreen(screen.get());
-    QVERIFY(h.qmlRegistry.pertanyaan());
+    QVERIFY(h.qmlRegistry.pertanyaan(screen.get()));
 
     h.navigator.back();
     // The screen may still be leaving: its controller stays until the screen is gone.

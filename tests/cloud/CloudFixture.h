@@ -107,7 +107,8 @@ struct CloudFixture {
     Notices notices{clock};
     Dialogs dialogs{nullptr};
     OfficerSession session{*store};
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get(), &session, dir.filePath("documents")};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices,
+                       &dialogs, net.gateway.get(), &session, nullptr, dir.filePath("documents")};
     std::unique_ptr<SheetsGateway> deadGateway;
     std::unique_ptr<SheetsGateway> otherGateway;
     std::unique_ptr<CloudController> cloud;

@@ -22,7 +22,8 @@ struct Phone {
     Dialogs dialogs{nullptr};
     SheetsGateway gateway;
     OfficerSession session{*store};
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, &gateway, &session, dir.filePath("documents")};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices,
+                       &dialogs, &gateway, &session, nullptr, dir.filePath("documents")};
     CloudController cloud{context};
 
     Phone(const GatewayFixture &net, ManualClock &netClock)

@@ -38,7 +38,8 @@ private slots:
     void everyKeyRoundTrips();
     void neverWrittenReadsNothing();
     void writesAreSeenAtOnceAndRemovalsPersist();
-    void queueReplacesOrAppends();
+    void queueMergesOrAppends();
+    void removeSentKeepsWhatChanged();
     void durableWritesAreAwaitedWithoutBlocking();
     void queueStartsAFreshListOverAnotherShape();
     void queueKeepsTheEntriesAroundADamagedOne();
@@ -124,7 +125,7 @@ void StoreTest::writesAreSeenAtOnceAndRemovalsPersist()
     QVERIFY(!store->read(keys::grafik));
 }
 
-void StoreTest::queueReplacesOrAppends()
+void StoreTest::queueMergesOrAppends()
 {
     QTemporaryDir dir;
     {
@@ -133,14 +134,40 @@ void StoreTest::queueReplacesOrAppends()
         QCOMPARE(first.count, 1);
         QVERIFY(first.persisted);
         QCOMPARE(run(offline::queue(*store, entry("12", "Sudah"))).count, 2);
-        // A later failure for household 11 replaces its entry where it stands.
-        QCOMPARE(run(offline::queue(*store, entry("11", "Sudah"))).count, 2);
+        // A later failure for household 11 merges into its entry where it stands: its newer answer
+        // wins, the answer it did not touch stays, a new one follows, and "id" stays last.
+        QCOMPARE(run(offline::queue(*store, Json{{"sPencacahan", "Sudah"}, {"catatanKor", "1"}, {"id", "11"}})).count, 2);
     }
     auto store = LocalStore::open(dir.path()); // it reached the disk
     const Json list = offline::entries(*store);
     QCOMPARE(list.size(), size_t(2));
-    QCOMPARE(list[0].dump(), entry("11", "Sudah").dump());
+    QCOMPARE(list[0].dump(), Json({{"sPencacahan", "Sudah"}, {"r203k", "3"}, {"catatanKor", "1"}, {"id", "11"}}).dump());
     QCOMPARE(list[1]["id"].get<std::string>(), std::string("12"));
+}
+
+void StoreTest::removeSentKeepsWhatChanged()
+{
+    QTemporaryDir dir;
+    {
+        auto store = LocalStore::open(dir.path());
+        run(offline::queue(*store, Json{{"sPencacahan", "Sudah"}, {"r203k", "3"}, {"miskin", "Miskin"}, {"id", "1"}}));
+        run(offline::queue(*store, entry("2", "Belum")));
+
+        // The send wrote sPencacahan and r203k; r203k was queued anew with another value meanwhile,
+        // and miskin was not part of the send: both stay.
+        run(offline::queue(*store, Json{{"r203k", "4"}, {"id", "1"}}));
+        auto result = run(offline::removeSent(*store, "1", Json{{"sPencacahan", "Sudah"}, {"r203k", "3"}}));
+        QCOMPARE(result.count, 2);
+        QVERIFY(result.persisted);
+        QCOMPARE(offline::entries(*store)[0].dump(), Json({{"r203k", "4"}, {"miskin", "Miskin"}, {"id", "1"}}).dump());
+
+        // An entry left with its "id" alone goes; the key goes with the last entry.
+        QCOMPARE(run(offline::removeSent(*store, "1", Json{{"r203k", "4"}, {"miskin", "Miskin"}})).count, 1);
+        QCOMPARE(run(offline::removeSent(*store, "9", Json{{"r203k", "3"}})).count, 1); // no such entry
+        QCOMPARE(run(offline::removeSent(*store, "2", Json{{"sPencacahan", "Belum"}, {"r203k", "3"}})).count, 0);
+        QVERIFY(!store->read(keys::listoffline));
+    }
+    QVERIFY(!LocalStore::open(dir.path())->read(keys::listoffline)); // the removal reached the disk
 }
 
 // While another connection holds the database, the writer cannot commit: a durable write returns

@@ -62,7 +62,8 @@ struct HomeFixture {
     Dialogs dialogs{nullptr};
     OfficerSession session{*store};
     ControllerRegistry registry; // after the services: its controllers go first
-    AppContext context{store.get(), &clock, &registry, nullptr, &notices, &dialogs, net.gateway.get(), &session, dir.filePath("documents")};
+    AppContext context{store.get(), &clock, &registry, nullptr, &notices,
+                       &dialogs, net.gateway.get(), &session, nullptr, dir.filePath("documents")};
     std::unique_ptr<SheetsGateway> otherGateway;
 
     explicit HomeFixture(bool withCloud = true)

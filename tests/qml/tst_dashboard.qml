@@ -115,7 +115,7 @@ Item {
             siap(host)
 
             TestControls.setSheet("sampel", [["no", "kabkota", "r101"], ["1", "7601", ""]])
-            TestControls.storeJson("listoffline", [{ id: "1", r101: "3" }])
+            TestControls.storeList("listoffline", [{ id: "1", r101: "3" }])
             TestControls.delay("POST", ":batchUpdate", 600)
             mouseClick(findChild(screen, "bookButton"))
             verify(Registry.cloud().syncing)

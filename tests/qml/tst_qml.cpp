@@ -5,7 +5,6 @@
 #include "support/AppOnEmulator.h"
 
 #include <QFileInfo>
-#include <QJSValue>
 #include <QJsonDocument>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -17,11 +16,9 @@ using kawero::Json;
 
 namespace {
 
-// A list or map from QML (a JavaScript value when given as a plain QVariant) as JSON.
 Json toJson(const QVariant &value)
 {
-    const QVariant plain = value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
-    return Json::parse(QJsonDocument::fromVariant(plain).toJson(QJsonDocument::Compact).toStdString());
+    return Json::parse(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact).toStdString());
 }
 
 QVariant toVariant(const Json &value)
@@ -81,11 +78,25 @@ public:
             services_->app.store->writeRows(key.toStdString(), kawero::RowTable::fromJsonList(toJson(rows)));
     }
 
-    // A document under a store key.
-    Q_INVOKABLE void storeJson(const QString &key, const QVariant &value)
+    // A JSON list under a store key.
+    Q_INVOKABLE void storeList(const QString &key, const QVariantList &list)
     {
-        services_->app.store->write(key.toStdString(), toJson(value));
+        services_->app.store->write(key.toStdString(), toJson(list));
     }
+    // The store's offline list, as JSON text.
+    Q_INVOKABLE QString offlineList() const
+    {
+        const std::optional<Json> list = services_->app.store->read("listoffline");
+        return list ? QString::fromStdString(list->dump()) : QString();
+    }
+
+    // The device's position: every request waiting gets this fix (measured now), or fails.
+    Q_INVOKABLE void answerLocation(double latitude, double longitude)
+    {
+        services_->app.location.answer({latitude, longitude, services_->app.clock.now()});
+    }
+    Q_INVOKABLE void failLocation(const QString &error) { services_->app.location.fail(error); }
+    Q_INVOKABLE int locationWaiting() const { return services_->app.location.waiting(); }
 
     // The officer chosen on the device, as the home header would choose him.
     Q_INVOKABLE void chooseOfficer(const QString &nama, const QString &status)

@@ -16,6 +16,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/QtLocation.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -36,6 +37,7 @@ struct Application::Services {
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<SheetsGateway> sheets;
     std::unique_ptr<OfficerSession> session;
+    std::unique_ptr<Location> location;
     std::unique_ptr<StoredLists> storedLists;
     std::unique_ptr<Registry> qmlRegistry;
 };
@@ -60,12 +62,14 @@ Application::Application(Options options)
     s.dialogs = std::make_unique<Dialogs>(nullptr);
     s.sheets = std::make_unique<SheetsGateway>(Settings::load(options_.settingsFile), s.networkClock);
     s.session = std::make_unique<OfficerSession>(*s.store);
+    s.location = std::make_unique<QtLocation>(*s.clock, s.sheets->settings().positionFile);
     // The chosen officer and his lists are read while the splash shows.
     s.session->restore();
     s.storedLists = std::make_unique<StoredLists>(*s.store, s.session->chosen());
-    context_ = AppContext{s.store.get(),   s.clock.get(),   s.registry.get(),
-                          nullptr,         s.notices.get(), s.dialogs.get(),
-                          s.sheets.get(),  s.session.get(), paths::documentsDir(options_.dataDir)};
+    context_ = AppContext{s.store.get(),   s.clock.get(),    s.registry.get(),
+                          nullptr,         s.notices.get(),  s.dialogs.get(),
+                          s.sheets.get(),  s.session.get(),  s.location.get(),
+                          paths::documentsDir(options_.dataDir)};
     s.navigator = std::make_unique<Navigator>(context_, AppPages::routes());
     context_.navigator = s.navigator.get();
     context_.storedLists = s.storedLists.get();

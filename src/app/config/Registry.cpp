@@ -32,9 +32,9 @@ CloudController *Registry::cloud()
     return registry_.find<CloudController>();
 }
 
-PertanyaanController *Registry::pertanyaan()
+PertanyaanController *Registry::pertanyaan(QObject *page)
 {
-    return registry_.find<PertanyaanController>();
+    return PertanyaanController::forPage(context_, page);
 }
 
 KodeController *Registry::kode(QObject *page)

@@ -30,7 +30,8 @@ public:
     Q_INVOKABLE kawero::DashboardController *dashboard();
     Q_INVOKABLE kawero::HomeController *home();
     Q_INVOKABLE kawero::CloudController *cloud();
-    Q_INVOKABLE kawero::PertanyaanController *pertanyaan();
+    // The questionnaire page's controller for its visit (see PertanyaanController::forPage).
+    Q_INVOKABLE kawero::PertanyaanController *pertanyaan(QObject *page);
     // The code page makes its own controller: it lives as long as page.
     Q_INVOKABLE kawero::KodeController *kode(QObject *page);
 

@@ -4,13 +4,18 @@
 #include "app/core/ControllerRegistry.h"
 #include "app/core/DevLog.h"
 #include "app/core/Dialogs.h"
+#include "app/core/Navigator.h"
 #include "app/core/Notices.h"
+#include "app/core/Route.h"
 #include "app/features/dashboard/cloud/CloudController.h"
 #include "app/features/dashboard/home/HomeController.h"
 #include "app/features/dashboard/index/DashboardController.h"
 #include "app/features/dashboard/kode/KodeController.h"
+#include "app/features/dashboard/pertanyaan/PertanyaanController.h"
+#include "app/session/OfficerSession.h"
 #include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
+#include "data/store/OfflineList.h"
 #include "data/store/StoreKeys.h"
 #include "platform/Clock.h"
 
@@ -375,6 +380,106 @@ QCoro::Task<> Tour::visitCards()
     co_await loaded();
 }
 
+QCoro::Task<> Tour::visitPertanyaan()
+{
+    auto *cloud = context_.registry->find<CloudController>();
+    // The questions of the enumerator chosen again after the supervisor's visit, as the sample
+    // tab's "Update Kuesioner" reads them.
+    co_await cloud->getPertanyaan();
+    const std::shared_ptr<const RowTable> rows = cloud->sampelTerpilih();
+    if (!rows || rows->empty()) {
+        devlog::write(QStringLiteral("tour: no household, so no questionnaire"));
+        co_return;
+    }
+    QVariantMap row;
+    for (int c = 0; c < rows->columnCount(); ++c)
+        row.insert(toQString(std::string(rows->header(c))), toQString(std::string(rows->cell(0, c))));
+    const LocalStore::Bytes storedList = context_.store->bytes(keys::listoffline);
+    context_.navigator->push(screenUrl("app/features/dashboard/pertanyaan/PertanyaanView.qml"),
+                             {{QStringLiteral("row"), row}});
+    co_await settle(700);
+    const QString screen = QStringLiteral("pertanyaanView");
+    shot(QStringLiteral("pertanyaan"), screen);
+    QQuickItem *view = item("pertanyaanView");
+    QQuickItem *list = item("listPertanyaan");
+    if (!view || !list)
+        co_return;
+    auto *controller = view->property("controller").value<PertanyaanController *>();
+
+    // The questions page by page, down to "Save".
+    for (int page = 2; page <= 8; ++page) {
+        const qreal end = list->property("contentHeight").toReal() + list->property("originY").toReal()
+            - list->height() + list->property("bottomMargin").toReal();
+        const qreal y = list->property("contentY").toReal();
+        if (y >= end)
+            break;
+        list->setProperty("contentY", std::min(end, y + list->height() * 0.8));
+        co_await settle();
+        shot(QStringLiteral("pertanyaan-%1").arg(page), screen);
+    }
+
+    // The first question of a type: its id.
+    const PertanyaanModel &model = *controller->listPertanyaan();
+    const auto first = [&](const char *type) {
+        for (int r = 0; r < model.count(); ++r)
+            if (model.data(model.index(r), PertanyaanModel::JenisRole).toString() == QLatin1String(type))
+                return model.data(model.index(r), PertanyaanModel::IdRole).toString();
+        return QString();
+    };
+    // Each popup opened by the signal of its input's box, then closed.
+    const std::pair<const char *, const char *> popups[] = {
+        {"tanggal", "pertanyaan-tanggal"}, {"jam", "pertanyaan-jam"}, {"koordinat", "pertanyaan-koordinat"}};
+    for (const auto &[type, name] : popups) {
+        const QString id = first(type);
+        if (id.isEmpty()) {
+            fail(QStringLiteral("the questionnaire has no question of type ") + QLatin1String(type));
+            continue;
+        }
+        // The date and location boxes say "manual"; the time list has its own "Manual" button.
+        const bool jam = QByteArray(type) == "jam";
+        const QString opener = (jam ? QStringLiteral("jamManual_") : QLatin1String(type) + QLatin1Char('_')) + id;
+        QQuickItem *input = item(opener.toLatin1().constData());
+        if (!input)
+            continue;
+        QMetaObject::invokeMethod(input, jam ? "clicked" : "manual");
+        co_await settle(600);
+        shot(QString::fromLatin1(name), screen);
+        context_.dialogs->closeAll();
+        co_await settle();
+    }
+    // A position sought: the spinning indicator in place of "Lokasi".
+    const QString koordinat = first("koordinat");
+    if (!koordinat.isEmpty()) {
+        controller->locationPermission(koordinat);
+        co_await settle();
+        shot(QStringLiteral("pertanyaan-lokasi"), screen);
+        // A request that found nothing ends by its time limit.
+        static_cast<ManualClock &>(*context_.clock).advance(PertanyaanController::kBatasLokasiMs);
+        co_await settle();
+    }
+
+    // Every answer an enumerator must give, as the household has it (or "1"), then Save.
+    for (const char *key : {"sPencacahan", "r203k", "r203kp", "catatanKor", "catatanKp", "miskin"}) {
+        const QString value = row.value(QLatin1String(key)).toString();
+        controller->onUpdate(QLatin1String(key), value.isEmpty() ? QStringLiteral("1") : value);
+    }
+    QMetaObject::invokeMethod(view, "simpan");
+    for (int i = 0; i < 100 && controller->kiriman() != PertanyaanController::Terkirim
+                    && controller->kiriman() != PertanyaanController::Tersimpan;
+         ++i)
+        co_await settle(100);
+    co_await settle(2200); // the animation plays to its end
+    shot(QStringLiteral("pertanyaan-input-data"), screen);
+    QMetaObject::invokeMethod(item("dialogButton0"), "clicked");
+    co_await settle(700);
+
+    if (storedList)
+        context_.store->writeBytes(keys::listoffline, *storedList);
+    else
+        context_.store->remove(keys::listoffline);
+    context_.session->setBadge(int(offline::entries(*context_.store).size()));
+}
+
 QCoro::Task<> Tour::run()
 {
     auto &clock = static_cast<ManualClock &>(*context_.clock);
@@ -425,6 +530,7 @@ QCoro::Task<> Tour::run()
         co_return;
     }
     co_await visitSampel();
+    co_await visitPertanyaan();
 
     dashboard->changePage(0);
     co_await settle(700);

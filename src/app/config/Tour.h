@@ -60,6 +60,10 @@ private:
     QCoro::Task<> visitSampel();
     // The sample tab's three cards with their dialogs, then what a supervisor sees there.
     QCoro::Task<> visitCards();
+    // The questionnaire of the sample tab's first household: its questions page by page, the date
+    // and the time popup, the "Koordinat" dialog, a position sought, and the "Input Data" dialog
+    // of a save. The offline list is put back as it was.
+    QCoro::Task<> visitPertanyaan();
     QCoro::Task<> settle(int ms = 400);
     // A finger's tap on the middle of target, through the window as the phone delivers it.
     void tap(QQuickItem *target);

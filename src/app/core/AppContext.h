@@ -8,6 +8,7 @@ class Clock;
 class ControllerRegistry;
 class Dialogs;
 class LocalStore;
+class Location;
 class Navigator;
 class Notices;
 class OfficerSession;
@@ -24,6 +25,7 @@ struct AppContext {
     Dialogs *dialogs = nullptr;
     SheetsGateway *sheets = nullptr;
     OfficerSession *session = nullptr;
+    Location *location = nullptr;
     QString documentsDir; // the app's documents folder (exports go into its folder "KAWERO")
     StoredLists *storedLists = nullptr; // the sample tab's lists, read from the store at start
 };

@@ -130,6 +130,33 @@ Settings Settings::fromFile(const QString &path)
     } else {
         s.sheetsEndpoint = kDefaultEndpoint;
     }
+
+    if (const auto file = json.find("positionFile"); file != json.end()) {
+        if (file->is_string() && !file->get<std::string>().empty())
+            s.positionFile = base.absoluteFilePath(QString::fromStdString(file->get<std::string>()));
+        else
+            s.problems << QStringLiteral("positionFile must be the path of a file of NMEA sentences");
+    }
+    if (const auto years = json.find("dateYears"); years != json.end()) {
+        const auto year = [&](const char *name) -> std::optional<int> {
+            const auto it = years->is_object() ? years->find(name) : years->end();
+            if (it == years->end())
+                return std::nullopt;
+            if (it->is_number_integer() && it->get<int>() >= 1900 && it->get<int>() <= 9999)
+                return it->get<int>();
+            s.problems << QStringLiteral("dateYears.%1 must be a year").arg(QLatin1String(name));
+            return std::nullopt;
+        };
+        if (!years->is_object())
+            s.problems << QStringLiteral("dateYears must be {\"first\": YEAR, \"last\": YEAR}");
+        s.firstDateYear = year("first");
+        s.lastDateYear = year("last");
+        if (s.firstDateYear && s.lastDateYear && *s.firstDateYear > *s.lastDateYear) {
+            s.problems << QStringLiteral("dateYears: the first year comes after the last; both are ignored");
+            s.firstDateYear.reset();
+            s.lastDateYear.reset();
+        }
+    }
     return s;
 }
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <optional>
+
 namespace kawero {
 
 // The app's configuration: the spreadsheet and the three service-account key documents, read
@@ -14,7 +16,11 @@ namespace kawero {
 //   { "spreadsheetId": "...",
 //     "serviceAccountA": <the key document itself, or a path to it (relative to this file)>,
 //     "serviceAccountB": ..., "serviceAccountC": ...,
-//     "sheetsEndpoint": "http://127.0.0.1:PORT"   (optional: another service address) }
+//     "sheetsEndpoint": "http://127.0.0.1:PORT"   (optional: another service address),
+//     "positionFile": "track.nmea"   (optional: NMEA sentences replayed in place of a receiver,
+//                                      relative to this file; for desktops and the demo),
+//     "dateYears": {"first": 2026, "last": 2026}   (optional: the years the date picker offers;
+//                                                   each defaults to the current year) }
 // A missing or bad file still gives Settings: its problems are logged (never a key's content)
 // and every spreadsheet operation then fails cleanly.
 struct Settings {
@@ -23,6 +29,9 @@ struct Settings {
     QByteArray serviceAccountB;
     QByteArray serviceAccountC;
     QUrl sheetsEndpoint; // the service's address; the token exchange goes there too when set
+    QString positionFile; // absolute; empty: the device's own position source
+    std::optional<int> firstDateYear;
+    std::optional<int> lastDateYear;
     QStringList problems;
 
     // The key document of account.

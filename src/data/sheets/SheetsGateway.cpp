@@ -1,5 +1,6 @@
 #include "data/sheets/SheetsGateway.h"
 
+#include "data/Offload.h"
 #include "data/sheets/A1.h"
 #include "data/sheets/SheetsError.h"
 #include "data/sheets/SheetsSession.h"
@@ -149,6 +150,8 @@ QCoro::Task<std::shared_ptr<WorksheetCatalog>> SheetsGateway::catalog(const Serv
         try {
             read->catalog = co_await readCatalog(account);
             catalog_ = read->catalog;
+        } catch (const OwnerGone &) {
+            throw;
         } catch (...) {
             read->error = std::current_exception();
         }

@@ -487,6 +487,8 @@ QCoro::Task<std::vector<ShareResult>> SheetsGateway::readShares(Account account,
             findAll();
         }
         session = book.session_;
+    } catch (const OwnerGone &) {
+        throw;
     } catch (...) {
         for (Share &share : *shares)
             fail(share, std::current_exception());
@@ -537,6 +539,8 @@ QCoro::Task<std::vector<ShareResult>> SheetsGateway::readShares(Account account,
                 co_await batchRead(session, ranges, true, std::make_shared<ColumnsReader>(std::move(roles)), shares);
                 for (Share *share : columnReads)
                     headers_[share->query.title] = share->header;
+            } catch (const OwnerGone &) {
+                throw;
             } catch (...) {
                 for (Share *share : columnReads)
                     fail(*share, std::current_exception());
@@ -574,6 +578,8 @@ QCoro::Task<std::vector<ShareResult>> SheetsGateway::readShares(Account account,
                     else
                         fail(*share, std::current_exception());
                 }
+            } catch (const OwnerGone &) {
+                throw;
             } catch (...) {
                 for (Share *share : rowReads)
                     fail(*share, std::current_exception());

@@ -23,6 +23,31 @@ Json storedList(const LocalStore &store)
     return std::move(*stored);
 }
 
+// The entry of list whose "id" is id, or the end.
+Json::iterator entryOf(Json &list, const Json &id)
+{
+    return std::find_if(list.begin(), list.end(), [&](const Json &e) {
+        if (!e.is_object())
+            return false;
+        const auto it = e.find("id");
+        return it != e.end() && *it == id;
+    });
+}
+
+int usableCount(const Json &list)
+{
+    return int(std::count_if(list.begin(), list.end(), [](const Json &e) { return e.is_object(); }));
+}
+
+// Writes the list, or removes the key when it is empty; resumes once that is on disk.
+QCoro::Task<QueueResult> persist(LocalStore &store, Json list)
+{
+    const int count = usableCount(list);
+    const bool persisted = list.empty() ? co_await store.removeDurably(keys::listoffline)
+                                        : co_await store.writeDurably(keys::listoffline, std::move(list));
+    co_return QueueResult{count, persisted};
+}
+
 } // namespace
 
 Json entries(const LocalStore &store)
@@ -43,29 +68,44 @@ QCoro::Task<QueueResult> removeDelivered(LocalStore &store, Json delivered)
         if (!gone)
             kept.push_back(std::move(e));
     }
-    const int count = int(std::count_if(kept.begin(), kept.end(), [](const Json &e) { return e.is_object(); }));
-    const bool persisted = kept.empty() ? co_await store.removeDurably(keys::listoffline)
-                                        : co_await store.writeDurably(keys::listoffline, std::move(kept));
-    co_return QueueResult{count, persisted};
+    co_return co_await persist(store, std::move(kept));
 }
 
 QCoro::Task<QueueResult> queue(LocalStore &store, Json entry)
 {
     Json list = storedList(store);
     const Json &id = entry.at("id");
-    const auto same = std::find_if(list.begin(), list.end(), [&](const Json &e) {
-        if (!e.is_object())
-            return false;
-        const auto it = e.find("id");
-        return it != e.end() && *it == id;
-    });
-    if (same != list.end())
-        *same = entry;
-    else
+    const auto same = entryOf(list, id);
+    if (same == list.end()) {
         list.push_back(entry);
-    const int count = int(std::count_if(list.begin(), list.end(), [](const Json &e) { return e.is_object(); }));
-    const bool persisted = co_await store.writeDurably(keys::listoffline, std::move(list));
-    co_return QueueResult{count, persisted};
+    } else {
+        Json &queued = *same;
+        queued.erase("id");
+        for (const auto &[key, value] : entry.items())
+            if (key != "id")
+                queued[key] = value;
+        queued["id"] = id;
+    }
+    co_return co_await persist(store, std::move(list));
+}
+
+QCoro::Task<QueueResult> removeSent(LocalStore &store, Json id, Json sent)
+{
+    Json list = storedList(store);
+    const auto same = entryOf(list, id);
+    if (same == list.end())
+        co_return QueueResult{usableCount(list), true};
+    const std::size_t before = same->size();
+    for (const auto &[key, value] : sent.items()) {
+        const auto it = same->find(key);
+        if (key != "id" && it != same->end() && *it == value)
+            same->erase(it);
+    }
+    if (same->size() == before)
+        co_return QueueResult{usableCount(list), true};
+    if (same->size() == 1)
+        list.erase(same);
+    co_return co_await persist(store, std::move(list));
 }
 
 } // namespace kawero::offline

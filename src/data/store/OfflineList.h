@@ -18,14 +18,23 @@ struct QueueResult {
     bool persisted = false; // the list reached the disk before the task resumed its awaiter
 };
 
-// Both changes of the list below take effect in memory when called, and resume their awaiter once
+// Every change of the list below takes effect in memory when called, and resumes its awaiter once
 // the list is on disk: whoever queued or sent entries goes on only then, without blocking its
 // thread meanwhile. The store must outlive the task.
 
-// Replaces the entry with the same "id" at its position, or appends; a missing list (or a value
-// of another shape) starts a new one. An element that is no map is kept where it stands but never
-// counted or sent.
+// Merges entry into the entry with the same "id", at its position: each answer of entry takes the
+// place of the queued one under the same key, and answers the queued entry lacks follow its own
+// ("id" stays last). Without such an entry it is appended; a missing list (or a value of another
+// shape) starts a new one. An element that is no map is kept where it stands but never counted or
+// sent.
 QCoro::Task<QueueResult> queue(LocalStore &store, Json entry);
+
+// After the answers sent (answer key -> value) reached the row of household id: removes them from
+// its queued entry where the entry still holds them with the same value, so that a later sync
+// never writes them again over newer ones; an answer queued anew meanwhile stays. The entry goes
+// when only its "id" is left, and the key when nothing is left. When nothing changes it resumes at
+// once.
+QCoro::Task<QueueResult> removeSent(LocalStore &store, Json id, Json sent);
 
 // The usable entries (maps) of the stored list, in order; an empty list when nothing usable is
 // stored.

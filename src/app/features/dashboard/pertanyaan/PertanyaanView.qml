@@ -3,13 +3,23 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kawero
 
-// The questionnaire of one household row.
+// The questionnaire of one household row: its name, its questions and "Save". The page has its
+// own controller for this visit; the answers of the visit go with it when the page is left,
+// except those saved, which the app sends or keeps.
 Page {
     id: root
     objectName: "pertanyaanView"
     property var row: ({})
+    readonly property PertanyaanController controller: Registry.pertanyaan(root)
+    // The household is opened before the inputs are made, so that each starts from its value.
+    property bool dibuka: false
 
     background: Rectangle { color: MyApp.theme.background }
+
+    Component.onCompleted: {
+        controller.bukaRuta(root.row)
+        dibuka = true
+    }
 
     header: ToolBar {
         RowLayout {
@@ -21,13 +31,59 @@ Page {
                 onClicked: Navigator.back()
             }
             Label {
+                objectName: "namaRuta"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: root.row.namaRuta || ""
+                text: root.controller.namaRuta
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 18
             }
             Item { width: 48 }
         }
+    }
+
+    ListpertanyaanView {
+        id: list
+        anchors.fill: parent
+        controller: root.controller
+        model: root.dibuka ? root.controller.listPertanyaan : null
+
+        footer: Item {
+            width: list.width - list.leftMargin - list.rightMargin
+            height: 88
+            FilledButton {
+                objectName: "saveButton"
+                anchors.centerIn: parent
+                width: Math.min(parent.width, 240)
+                height: 48
+                text: "Save"
+                fill: MyApp.theme.darkTeal
+                enabled: root.controller.bisaSimpan
+                onClicked: root.simpan()
+            }
+        }
+    }
+
+    Component {
+        id: hasilContent
+        HasilSimpan {}
+    }
+
+    // Save: the answers go on their way, and the dialog tells where they are. "Siap" (once they
+    // are safe on the phone) leaves the questionnaire.
+    function simpan() {
+        const controller = root.controller
+        controller.updateSampel()
+        const dialog = Dialogs.open({
+            title: "Input Data",
+            content: hasilContent,
+            contentProperties: { controller: controller },
+            dismissible: false,
+            buttons: [{ text: "Siap", color: MyApp.theme.darkGreen,
+                        enabled: () => controller.jawabanAman,
+                        action: () => { Dialogs.close(dialog); Navigator.back() } }]
+        })
+        return dialog
     }
 }

@@ -1,0 +1,328 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Kawero
+import KaweroTest
+
+// The questionnaire screen, pushed through the navigator as the sample tab pushes it, with the
+// app's services on the emulator. The app's clock reads 17 December 2026, 10:00.
+Item {
+    id: root
+    width: 412
+    height: 915
+
+    // The route stack, as the app's window keeps it, with a stand-in for the dashboard under the
+    // questionnaire.
+    StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: Item { objectName: "dashboard" }
+    }
+    Connections {
+        target: Navigator
+        // Only the questionnaire is drawn here; the dashboard under it is the other tests'.
+        function onPushRequested(screen, properties, replace) {
+            if (String(screen).endsWith("PertanyaanView.qml"))
+                Navigator.attachScreen(stack.push(screen, properties, StackView.Immediate))
+        }
+        function onPopRequested() {
+            stack.pop(StackView.Immediate)
+        }
+    }
+    DialogHost {
+        id: dialogs
+        anchors.fill: parent
+    }
+
+    readonly property string tanpaKode: "{\"1\": \"Ya\"}, \"bukan\": {\"2\": \"Tidak\""
+
+    TestCase {
+        name: "Pertanyaan"
+        when: windowShown
+
+        property var screen: null
+
+        function initTestCase() {
+            TestControls.setSheet("sampel", [
+                ["no", "namaRuta", "kodePcl", "kabkota", "sPencacahan", "r203k", "r203kp", "catatanKor", "catatanKp",
+                 "miskin", "koordinat", "jamKunjungan", "tglCacah", "tglLahirKrt", "ruta"],
+                ["7", "Ani <b>Wati</b>", "P1", "7601", "Belum", "1234", "4", "1", "1", "Miskin", "-4.5, 119.25",
+                 "05-09-2022 14:07", "05-09-2022", "", "3"],
+                ["8", "Budi", "P1", "7601", "Belum", "3", "3", "1", "1", "Tidak", "", "", "", "", "4"]
+            ])
+            verify(Navigator.toNamed("/dashboard"))
+            TestControls.chooseOfficer("Andi", "PCL")
+        }
+
+        function init() {
+            TestControls.storeList("listoffline", [])
+            TestControls.storeList("daftarPertanyaan", [
+                { id: "sPencacahan", pertanyaan: "Pencacahan selesai?", jenisPertanyaan: "pilihanbanyak",
+                  rincian: "\"Sudah\": \"Sudah\", \"Belum\": \"Belum\"", petugas: "PCL" },
+                { id: "r203k", pertanyaan: "Banyaknya ART", jenisPertanyaan: "angka", petugas: "PCL" },
+                { id: "koordinat", pertanyaan: "Lokasi", jenisPertanyaan: "koordinat", petugas: "PCL" },
+                { id: "jamKunjungan", pertanyaan: "Waktu kunjungan", jenisPertanyaan: "jam", petugas: "PCL" },
+                { id: "tglCacah", pertanyaan: "Tanggal cacah", jenisPertanyaan: "tanggal", petugas: "PCL" },
+                { id: "tglLahirKrt", pertanyaan: "Tanggal lahir", jenisPertanyaan: "tanggal", petugas: "PCL" },
+                { id: "ruta", pertanyaan: "Nomor", jenisPertanyaan: "teks", petugas: "PCL" },
+                { id: "catatanKor", pertanyaan: "Catatan", jenisPertanyaan: "pilihanbanyak", rincian: root.tanpaKode,
+                  petugas: "PCL" },
+                { id: "sPemeriksaan", pertanyaan: "Diperiksa?", jenisPertanyaan: "pilihanbanyak",
+                  rincian: "\"Sudah\": \"Sudah\"", petugas: "PML" }
+            ])
+            screen = open("7")
+        }
+
+        function cleanup() {
+            Dialogs.closeAll()
+            closed()
+            TestControls.clearFaults()
+            TestControls.failLocation("done")
+            while (stack.currentItem.objectName === "pertanyaanView")
+                verify(Navigator.back())
+        }
+
+        function open(no) {
+            const row = TestControls.sheet("sampel")
+            const header = row[0]
+            const values = row.find(r => r[0] === no)
+            const household = {}
+            for (let c = 0; c < header.length; ++c)
+                household[header[c]] = c < values.length && values[c] !== null ? String(values[c]) : ""
+            Navigator.push("qrc:/Kawero/app/features/dashboard/pertanyaan/PertanyaanView.qml", { row: household })
+            const view = stack.currentItem
+            verify(view && view.objectName === "pertanyaanView")
+            waitForRendering(view)
+            return view
+        }
+
+        // Every dialog closed and gone: a closing dialog still takes the taps until it is.
+        function closed() {
+            tryVerify(() => dialogs.openDialogs.length === 0)
+        }
+
+        function item(name) {
+            const found = findChild(screen, name)
+            verify(found, name)
+            return found
+        }
+
+        function scrollTo(name) {
+            const list = item("listPertanyaan")
+            list.positionViewAtIndex(["sPencacahan", "r203k", "koordinat", "jamKunjungan", "tglCacah", "tglLahirKrt",
+                                      "ruta", "catatanKor"].indexOf(name), ListView.Contain)
+            waitForRendering(list)
+        }
+
+        function answers() {
+            return screen.controller.jawaban
+        }
+
+        function test_oneInputPerType() {
+            compare(item("namaRuta").text, "Ani <b>Wati</b>")
+            compare(item("namaRuta").textFormat, Text.PlainText)
+            verify(item("opsi_sPencacahan_0"))
+            verify(item("angka_r203k"))
+            verify(item("koordinat_koordinat"))
+            verify(item("jam_jamKunjungan"))
+            verify(item("tanggal_tglCacah"))
+            // Another type takes no room; the checker's question is not shown to an enumerator.
+            compare(item("pertanyaan_ruta").height, 0)
+            verify(!findChild(screen, "pertanyaan_sPemeriksaan"))
+        }
+
+        function test_optionsFromRincian() {
+            const sudah = item("opsi_sPencacahan_0")
+            const belum = item("opsi_sPencacahan_1")
+            compare(sudah.label, "Sudah")
+            compare(sudah.width, 132)
+            verify(belum.selected) // the stored value
+            verify(!sudah.selected)
+            mouseClick(sudah)
+            verify(sudah.selected)
+            verify(!belum.selected)
+            compare(screen.controller.pilihan("sPencacahan"), "Sudah")
+            // A rincian that is no JSON members shows no options and breaks nothing.
+            scrollTo("catatanKor")
+            verify(!findChild(screen, "opsi_catatanKor_0"))
+            verify(item("pertanyaan_catatanKor").height > 0)
+        }
+
+        function test_numberField() {
+            const field = item("angka_r203k")
+            compare(field.text, "1,234")
+            field.forceActiveFocus()
+            field.cursorPosition = field.text.length
+            keyClick(Qt.Key_5)
+            compare(field.text, "12,345")
+            compare(field.cursorPosition, 6)
+            keyClick(Qt.Key_A) // a letter changes nothing
+            compare(field.text, "12,345")
+            field.cursorPosition = 2 // after "12"
+            keyClick(Qt.Key_9)
+            compare(field.text, "129,345")
+            compare(field.cursorPosition, 3)
+            verify(screen.controller.bisaSimpan)
+            // Cleared, the required count is empty: Save goes off.
+            field.selectAll()
+            keyClick(Qt.Key_Backspace)
+            compare(field.text, "")
+            verify(!screen.controller.bisaSimpan)
+            verify(!item("saveButton").enabled)
+        }
+
+        function test_coordinateByHandAndByFix() {
+            const box = item("koordinat_koordinat")
+            compare(findChild(box, "provKoordinat").text, "-4.5, 119.25")
+            compare(findChild(box, "provDerajat").text, "-4° 30' 0.00\", 119° 15' 0.00\"")
+
+            mouseClick(findChild(box, "provManual"))
+            tryCompare(Dialogs, "openCount", 1)
+            const dialog = dialogs.openDialogs[0]
+            compare(dialog.title, "Koordinat")
+            const field = findChild(dialog.contentItem, "koordinatField")
+            compare(field.text, "-4.5, 119.25") // the current answer
+            tryVerify(() => field.activeFocus)
+            const batal = findChild(dialog.footer, "dialogButton0")
+            const simpan = findChild(dialog.footer, "dialogButton1")
+            compare(batal.text, "Batal")
+            compare(simpan.text, "Simpan")
+            compare(simpan.width, 120)
+            compare(simpan.height, 50)
+            field.selectAll()
+            keyClick(Qt.Key_Delete)
+            for (const c of "-3.25, 118.5")
+                keyClick(c)
+            mouseClick(simpan)
+            closed()
+            compare(findChild(box, "provKoordinat").text, "-3.25, 118.5")
+            compare(findChild(box, "provDerajat").text, "-3° 15' 0.00\", 118° 30' 0.00\"")
+            compare(answers().koordinat, "-3.25, 118.5")
+
+            TestControls.failLocation("woken up")
+            mouseClick(findChild(box, "provLokasi"))
+            verify(findChild(box, "provSibuk").visible)
+            verify(!findChild(box, "provLokasi").visible)
+            verify(findChild(box, "provManual").visible)
+            TestControls.answerLocation(-4.0123456, 119.6234567)
+            compare(findChild(box, "provKoordinat").text, "-4.0123456, 119.6234567")
+            compare(findChild(box, "provDerajat").text, "-4° 0' 44.44\", 119° 37' 24.44\"")
+            verify(findChild(box, "provLokasi").visible)
+        }
+
+        function test_timeList() {
+            scrollTo("jamKunjungan")
+            const list = item("jam_jamKunjungan")
+            compare(list.count, 1)
+            mouseClick(item("jamSekarang_jamKunjungan"))
+            compare(list.count, 2)
+            compare(answers().jamKunjungan, "05-09-2022 14:07,17-12-2026 10:00")
+            waitForRendering(list)
+            mouseClick(findChild(list, "hapusJam_jamKunjungan_0"))
+            compare(answers().jamKunjungan, "17-12-2026 10:00")
+
+            // The popup shows the current minute; "OK" adds what it shows.
+            mouseClick(item("jamManual_jamKunjungan"))
+            tryCompare(Dialogs, "openCount", 1)
+            const popup = dialogs.openDialogs[0]
+            compare(popup.height, 300)
+            const wheels = popup.contentItem.item
+            compare(wheels.implicitHeight, 200)
+            compare(findChild(wheels, "rodaJam").currentIndex, 10)
+            compare(findChild(wheels, "rodaTahun").count, 1)
+            findChild(wheels, "rodaMenit").currentIndex = 45
+            mouseClick(findChild(popup.footer, "dialogButton0"))
+            closed()
+            compare(answers().jamKunjungan, "17-12-2026 10:00,17-12-2026 10:45")
+        }
+
+        function test_dateQuestions() {
+            scrollTo("tglLahirKrt")
+            const cacah = item("tanggal_tglCacah")
+            const lahir = item("tanggal_tglLahirKrt")
+            compare(findChild(cacah, "dateValue").text, "05-09-2022")
+            compare(findChild(lahir, "dateValue").text, "")
+            compare(findChild(lahir, "dateLabel").text, "Tanggal lahir :")
+            mouseClick(findChild(lahir, "dateSekarang"))
+            compare(findChild(lahir, "dateValue").text, "17-12-2026")
+            compare(findChild(cacah, "dateValue").text, "05-09-2022") // each date its own
+
+            // The popup offers this year's dates; turning a wheel records the date shown.
+            mouseClick(findChild(cacah, "dateManual"))
+            tryCompare(Dialogs, "openCount", 1)
+            const popup = dialogs.openDialogs[0]
+            compare(popup.height, 500)
+            const wheels = popup.contentItem.item
+            compare(wheels.implicitHeight, 400)
+            compare(findChild(wheels, "rodaTahun").count, 1)
+            verify(!findChild(wheels, "rodaJam").visible)
+            findChild(wheels, "rodaBulan").currentIndex = 2
+            compare(findChild(cacah, "dateValue").text, "05-03-2026")
+            mouseClick(findChild(popup.footer, "dialogButton0"))
+            closed()
+            compare(answers().tglCacah, "05-03-2026")
+            compare(answers().tglLahirKrt, "17-12-2026")
+        }
+
+        // A second tap while the first questionnaire opens: each screen has its own visit, and
+        // each saves into its own household's row.
+        function test_secondTapHasItsOwnVisit() {
+            const first = screen
+            const second = open("8")
+            verify(second !== first)
+            verify(second.controller !== first.controller)
+            compare(findChild(first, "namaRuta").text, "Ani <b>Wati</b>")
+            compare(findChild(second, "namaRuta").text, "Budi")
+            mouseClick(findChild(second, "opsi_sPencacahan_0"))
+            compare(second.controller.jawaban.sPencacahan, "Sudah")
+            compare(Object.keys(first.controller.jawaban).length, 0)
+            const before = TestControls.sheet("sampel")[1][4]
+            mouseClick(findChild(second, "saveButton"))
+            tryCompare(Dialogs, "openCount", 1)
+            tryCompare(findChild(dialogs.openDialogs[0].contentItem, "hasilPesan"), "text", "Jawaban terkirim.")
+            const rows = TestControls.sheet("sampel")
+            compare(rows[1][4], before) // household 7 as it was
+            compare(rows[2][4], "Sudah")
+            // Put back for the other cases.
+            TestControls.setSheet("sampel", [rows[0], rows[1], ["8", "Budi", "P1", "7601", "Belum", "3", "3", "1", "1",
+                                                                 "Tidak", "", "", "", "", "4"]])
+        }
+
+        function test_saveTellsWhereTheAnswersAre() {
+            const save = item("saveButton")
+            verify(!save.enabled) // nothing answered yet
+            mouseClick(item("opsi_sPencacahan_0"))
+            verify(save.enabled)
+            mouseClick(save)
+            tryCompare(Dialogs, "openCount", 1)
+            const dialog = dialogs.openDialogs[0]
+            compare(dialog.title, "Input Data")
+            tryCompare(findChild(dialog.contentItem, "hasilPesan"), "text", "Jawaban terkirim.")
+            verify(findChild(dialog.contentItem, "successAnimation"))
+            const row = TestControls.sheet("sampel")[1]
+            compare(row[4], "Sudah")
+
+            // Without a way to write, the same dialog says the answers wait on the phone.
+            Dialogs.closeAll()
+            closed()
+            TestControls.refuse("PUT", "/values/")
+            mouseClick(item("opsi_sPencacahan_1"))
+            mouseClick(save)
+            tryCompare(Dialogs, "openCount", 1)
+            const kept = dialogs.openDialogs[0]
+            tryCompare(findChild(kept.contentItem, "hasilPesan"), "text",
+                       "Belum terkirim. Jawaban disimpan di HP ini dan dikirim nanti lewat tombol kirim di halaman Sampel.")
+            verify(findChild(kept.contentItem, "hasilTersimpan").visible)
+            compare(Registry.cloud().jumlahOffline, 1)
+            compare(TestControls.offlineList(), "[{\"sPencacahan\":\"Belum\",\"id\":\"7\"}]")
+
+            // "Siap" leaves the questionnaire.
+            const siap = findChild(kept.footer, "dialogButton0")
+            compare(siap.text, "Siap")
+            verify(siap.enabled)
+            mouseClick(siap)
+            closed()
+            compare(stack.currentItem.objectName, "dashboard")
+        }
+    }
+}
