@@ -59,6 +59,18 @@ Item {
             verify(greeting.width <= root.width * 0.7)
         }
 
+        // A name that fits shows whole, and the role right after it.
+        function test_shortNameWhole() {
+            TestControls.chooseOfficer("Hamzah Lamba", "PCL")
+            const greeting = findChild(screen, "cloudGreeting")
+            const name = findChild(greeting, "greetingName")
+            const role = findChild(greeting, "greetingRole")
+            waitForRendering(greeting)
+            compare(greeting.text, "Hi, Hamzah Lamba/PCL")
+            verify(!name.truncated)
+            verify(Math.abs(role.x - (name.x + name.width)) <= 1, "role at " + role.x + ", name ends at " + (name.x + name.width))
+        }
+
         // A long name gives way to the role, which shows whole within the greeting's 70 %.
         function test_longNameKeepsTheRole() {
             TestControls.chooseOfficer("Nurjannah Ramadhani Binti Abdul Rahman Syahputra", "PCL")

@@ -1,23 +1,24 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Kawero
 
 // The greeting of a tab's header: "Hi, " and the chosen officer's name, then "/" and his role, in
 // one larger type. When they do not fit its width, the name gives way (cut with an ellipsis); the
-// role always shows whole.
-RowLayout {
+// role always shows whole, right after the name.
+Item {
     id: greeting
     property string name // "Hi, " and the name
     property string role // "/" and the role; empty without an officer
     readonly property string text: name + role // the whole greeting, as it reads
 
-    spacing: 0
+    implicitWidth: nameLabel.implicitWidth + roleLabel.implicitWidth
+    implicitHeight: Math.max(nameLabel.implicitHeight, roleLabel.implicitHeight)
 
     Label {
+        id: nameLabel
         objectName: "greetingName"
-        Layout.fillWidth: true
-        Layout.maximumWidth: implicitWidth
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(0, Math.min(implicitWidth, greeting.width - roleLabel.implicitWidth))
         text: greeting.name
         textFormat: Text.PlainText
         elide: Text.ElideRight
@@ -26,10 +27,10 @@ RowLayout {
         color: "#212121"
     }
     Label {
+        id: roleLabel
         objectName: "greetingRole"
-        // Whole, right after the name; the room left over is its own.
-        Layout.minimumWidth: implicitWidth
-        Layout.fillWidth: true
+        anchors.verticalCenter: parent.verticalCenter
+        x: nameLabel.width
         visible: text.length > 0
         text: greeting.role
         textFormat: Text.PlainText
