@@ -34,6 +34,11 @@ Item {
         anchors.fill: parent
     }
 
+    Component {
+        id: dataCard
+        CardData {}
+    }
+
     readonly property string tanpaKode: "{\"1\": \"Ya\"}, \"bukan\": {\"2\": \"Tidak\""
 
     TestCase {
@@ -262,6 +267,22 @@ Item {
             closed()
             compare(answers().tglCacah, "05-03-2026")
             compare(answers().tglLahirKrt, "17-12-2026")
+        }
+
+        // The sample tab's household card opens this screen on its household.
+        function test_cardTapOpensTheQuestionnaire() {
+            Navigator.back()
+            const cloud = Registry.cloud()
+            cloud.startGetSampel()
+            tryCompare(cloud.listSampel, "count", 2)
+            const card = createTemporaryObject(dataCard, root, { controller: cloud, width: 380, height: 700 })
+            waitForRendering(card)
+            mouseClick(findChild(card, "ruta1"))
+            tryVerify(() => stack.currentItem.objectName === "pertanyaanView")
+            screen = stack.currentItem
+            compare(item("namaRuta").text, "Budi")
+            compare(screen.controller.pilihan("sPencacahan"), "Belum")
+            card.destroy()
         }
 
         // A second tap while the first questionnaire opens: each screen has its own visit, and
