@@ -8,8 +8,9 @@
 #include "support/Tables.h"
 
 #include <QRegularExpression>
-#include <QThreadPool>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace kawero;
 using namespace kawero::test;
@@ -19,16 +20,17 @@ namespace {
 const QString kBatchGet = QStringLiteral("GET /v4/spreadsheets/{spreadsheetId}/values:batchGet");
 const QString kWorksheetList = QStringLiteral("GET /v4/spreadsheets/{spreadsheetId}");
 
-QCoro::Task<bool> load(CloudController &cloud, const QString &loader)
+// failure receives the officer's text of a failed run, for the loaders that give it.
+QCoro::Task<bool> load(CloudController &cloud, const QString &loader, QString *failure = nullptr)
 {
     if (loader == "sampel")
-        return cloud.getSampel();
+        return cloud.getSampel(failure);
     if (loader == "updating")
         return cloud.getUpdating();
     if (loader == "petugas")
-        return cloud.getPetugas();
+        return cloud.getPetugas(failure);
     if (loader == "gk")
-        return cloud.getGk();
+        return cloud.getGk(failure);
     if (loader == "pertanyaan")
         return cloud.getPertanyaan();
     return cloud.getFenomena();
@@ -82,8 +84,14 @@ private slots:
     void startWithAnEmptyStore();
     void startFromAFullStoreOffline();
     void startWithAnOfficerButNoHouseholds();
+    void startLogsOneLineForTheOfficer_data();
+    void startLogsOneLineForTheOfficer();
+    void restoreOvertakenByTheNetwork();
     void officerChangeFiltersAtOnce();
     void lateResultForTheFormerOfficerIsDropped();
+    void lateOfficerResultsAreDropped_data();
+    void lateOfficerResultsAreDropped();
+    void olderRunEndingLastIsDropped();
     void startAndPullCostNoMoreRequests_data();
     void startAndPullCostNoMoreRequests();
     void rowsThatMoveBetweenTheReads();
@@ -91,6 +99,43 @@ private slots:
     void aMissingFilterColumn();
     void storedListsReadBeforeTheTab();
 };
+
+namespace {
+
+// The service holds its answers to the first `times` reads of the worksheet titled title for a
+// moment (real time).
+void slowReads(CloudFixture &f, const QString &title, int times)
+{
+    sheetsemu::FaultRule slow;
+    slow.path = QStringLiteral("/values/'%1'").arg(title);
+    slow.action = sheetsemu::FaultRule::Action::Delay;
+    slow.delayMs = 300;
+    slow.times = times;
+    f.net.emulator.addFault(slow);
+}
+
+// Holds every thread of the pool until released, so that the work offloaded meanwhile waits.
+class PoolHold {
+public:
+    PoolHold()
+    {
+        for (int i = 0; i < threads_; ++i)
+            QThreadPool::globalInstance()->start([this] { gate_.acquire(); });
+    }
+    ~PoolHold() { release(); }
+    void release()
+    {
+        gate_.release(threads_ - released_);
+        released_ = threads_;
+    }
+
+private:
+    const int threads_ = QThreadPool::globalInstance()->maxThreadCount();
+    int released_ = 0;
+    QSemaphore gate_;
+};
+
+} // namespace
 
 void CloudLoadersTest::officerFilter_data()
 {
@@ -160,7 +205,7 @@ void CloudLoadersTest::loadersLoadAndStore()
     QCOMPARE(cloud.listPetugas()->count(), 4);
     QCOMPARE(cloud.listPetugas()->get(1).nama(), QString("Budi"));
     QCOMPARE(f.store->readRows(keys::dataPetugas)->rowCount(), 4);
-    QVERIFY(log.contains("4"));
+    QCOMPARE(log.lines(), QStringList{"4"}); // the number of officers, and nothing else
 
     QVERIFY(run(cloud.getGk()));
     QCOMPARE(cloud.gkTerpilih().kode, std::optional<QString>("7601"));
@@ -184,34 +229,37 @@ void CloudLoadersTest::failedLoaderChangesNothing_data()
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("error");
     QTest::addColumn<Json>("malformed");
+    QTest::addColumn<QString>("shown"); // what the officer reads of it
 
     const Json headerOnly = Json::parse(R"([["no", "kabkota"]])");
     const struct {
         const char *loader, *title, *log;
         Json malformed;
         const char *malformedError;
+        const char *malformedShown;
     } loaders[] = {
-        {"sampel", "sampel", "Init Error get Sampel: ", headerOnly, "the worksheet \"sampel\" has no rows"},
-        {"updating", "updating", "Init Error get Updating: ", headerOnly, "the worksheet \"updating\" has no rows"},
+        {"sampel", "sampel", "Init Error get Sampel: ", headerOnly, "the worksheet \"sampel\" has no rows",
+         "Lembar \"sampel\" di spreadsheet masih kosong. Hubungi admin."},
+        {"updating", "updating", "Init Error get Updating: ", headerOnly, "the worksheet \"updating\" has no rows", ""},
         // One row without a progress figure fails the whole list.
         {"petugas", "petugas",  "Init Error get Petugas: ",
          Json::parse(R"([["kodePetugas","nama","status","kodekabkota","pPemutakhiran","pPencacahan","pPemeriksaan",
                           "pDokClean","pTerima"],["P1","Andi","PCL","7601",1,1,1,1,1]])"),
-         "field \"pOlah\" is missing"},
+         "field \"pOlah\" is missing", "Data di spreadsheet tidak bisa dibaca. Hubungi admin."},
         {"gk", "garis kemiskinan", "Init Error get Garis Kemiskinan: ",
          Json::parse(R"([["kode","kabkota","gk2022"],["7602","Kota Tanjung",498500]])"),
-         "no poverty line for the regency \"7601\""},
-        {"pertanyaan", "pertanyaan", "Init Error get Pertanyaan: ", headerOnly, "the worksheet \"pertanyaan\" has no rows"},
-        {"fenomena", "fenomena", "Init Error opopopo: ", headerOnly, "the worksheet \"fenomena\" has no rows"},
+         "no poverty line for the regency \"7601\"", "Garis kemiskinan kabupaten ini belum ada di spreadsheet. Hubungi admin."},
+        {"pertanyaan", "pertanyaan", "Init Error get Pertanyaan: ", headerOnly, "the worksheet \"pertanyaan\" has no rows", ""},
+        {"fenomena", "fenomena", "Init Error opopopo: ", headerOnly, "the worksheet \"fenomena\" has no rows", ""},
     };
     for (const auto &l : loaders) {
         QTest::addRow("%s, no network", l.loader) << l.loader << l.title << "down" << l.log << "Connection refused"
-                                                  << Json();
+                                                  << Json() << "Tidak ada koneksi internet. Periksa sinyal lalu coba lagi.";
         QTest::addRow("%s, worksheet missing", l.loader)
             << l.loader << l.title << "missing" << l.log << QString("the worksheet \"%1\" was not found").arg(l.title)
-            << Json();
+            << Json() << QString("Lembar \"%1\" tidak ada di spreadsheet. Hubungi admin.").arg(l.title);
         QTest::addRow("%s, malformed", l.loader) << l.loader << l.title << "malformed" << l.log << l.malformedError
-                                                 << l.malformed;
+                                                 << l.malformed << l.malformedShown;
     }
 }
 
@@ -223,6 +271,7 @@ void CloudLoadersTest::failedLoaderChangesNothing()
     QFETCH(QString, prefix);
     QFETCH(QString, error);
     QFETCH(Json, malformed);
+    QFETCH(QString, shown);
 
     CloudFixture f;
     CloudController &cloud = f.make();
@@ -240,16 +289,17 @@ void CloudLoadersTest::failedLoaderChangesNothing()
     else
         f.net.sheet(title, malformed);
     LogCapture log;
-    QVERIFY(!run(load(cloud, loader)));
-    // The fixed text, then the error's own (the network's refusal comes from the token exchange).
+    QString failed;
+    QVERIFY(!run(load(cloud, loader, &failed)));
+    // The fixed text, then the error's own (the network's refusal comes from the token exchange);
+    // the officer reads in Indonesian what happened.
     const QStringList lines = log.lines().filter(QRegularExpression("^" + QRegularExpression::escape(prefix)));
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].endsWith(error), qPrintable(lines[0]));
     QVERIFY(Snapshot(f) == before);
-    if (loader == "sampel")
-        QCOMPARE(cloud.pesanErrorSampel(), lines[0].mid(prefix.size()));
-    else
-        QCOMPARE(cloud.pesanErrorSampel(), QString());
+    if (loader == "sampel" || loader == "petugas" || loader == "gk")
+        QCOMPARE(failed, shown);
+    QCOMPARE(cloud.pesanErrorSampel(), loader == "sampel" ? shown : QString());
 }
 
 void CloudLoadersTest::startWithAnEmptyStore()
@@ -272,8 +322,8 @@ void CloudLoadersTest::startWithAnEmptyStore()
     QCOMPARE(cloud.greeting(), QString("Hi, "));
     QCOMPARE(cloud.jumlahOffline(), 0);
     // Without an officer there is no regency whose poverty line could be read.
-    const auto requests = f.net.emulator.stats().requests;
-    QVERIFY(!requests.contains("GET /v4/spreadsheets/{spreadsheetId}/values/'garis kemiskinan'"));
+    QCOMPARE(f.net.reads("garis kemiskinan"), 0);
+    QCOMPARE(f.net.reads("petugas"), 1);
     QVERIFY(!cloud.gkTerpilihValue().known());
 }
 
@@ -304,9 +354,10 @@ void CloudLoadersTest::startFromAFullStoreOffline()
     QCOMPARE(cloud.gkTerpilih().gk2022, std::optional<QString>("512000"));
     QCOMPARE(cloud.listPetugas()->count(), 1);
     QCOMPARE(cloud.fenomenaTerpilih().size(), std::size_t(1));
-    QVERIFY(log.contains("disini petugas terpilih"));
     QVERIFY(log.contains("petugas disini"));
     f.settle();
+    QVERIFY(log.contains("disini petugas terpilih"));
+    QVERIFY(!log.startsWith("Belum ada data petugas terpilih"));
     // Only the officer's rows, although the reload failed; only the officer's role's questions.
     QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2"}));
     QCOMPARE(CloudFixture::nos(*cloud.listUpdating()), QStringList{"U1"});
@@ -327,12 +378,77 @@ void CloudLoadersTest::startWithAnOfficerButNoHouseholds()
     LogCapture log;
     CloudController &cloud = f.start();
     QCOMPARE(cloud.petugasTerpilih().kodePetugas, std::optional<QString>("M1"));
-    QVERIFY(log.contains("Belum ada data petugas terpilih nothing stored under \"sampelTerpilih\""));
     f.settle();
+    QVERIFY(log.contains("Belum ada data petugas terpilih nothing stored under \"sampelTerpilih\""));
     QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2", "3"}));
     // The store lacked the poverty line and the questions: both were loaded for the officer.
     QCOMPARE(cloud.gkTerpilih().kode, std::optional<QString>("7601"));
     QCOMPARE(questionIds(*f.store, keys::daftarPertanyaan), QStringList{"r201"});
+}
+
+void CloudLoadersTest::startLogsOneLineForTheOfficer_data()
+{
+    QTest::addColumn<QString>("damaged"); // the key whose stored value cannot be read
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("everything restored") << "" << "disini petugas terpilih";
+    QTest::newRow("damaged households")
+        << "sampelTerpilih" << "Belum ada data petugas terpilih stored rows are followed by more bytes";
+    QTest::newRow("damaged census blocks")
+        << "updatingTerpilih" << "Belum ada data petugas terpilih stored rows are followed by more bytes";
+}
+
+void CloudLoadersTest::startLogsOneLineForTheOfficer()
+{
+    QFETCH(QString, damaged);
+    QFETCH(QString, line);
+
+    CloudFixture f;
+    f.store->write(keys::petugasTerpilih, officer("P1", "PCL", "7601").toJson());
+    f.store->writeRows(keys::sampelTerpilih, rowTable(sampelRows()));
+    f.store->writeRows(keys::updatingTerpilih, rowTable(updatingRows()));
+    f.store->write(keys::daftarPertanyaan, Json::parse(R"([{"id":"r101","petugas":"PCL"}])"));
+    if (!damaged.isEmpty())
+        f.store->writeBytes(damaged.toStdString(), *f.store->bytes(damaged.toStdString()) + "x");
+    f.networkDown();
+
+    LogCapture log;
+    f.start();
+    f.settle();
+    const QStringList officerLines = log.lines().filter(
+        QRegularExpression("^(disini petugas terpilih|Belum ada data petugas terpilih )"));
+    QCOMPARE(officerLines, QStringList{line});
+}
+
+void CloudLoadersTest::restoreOvertakenByTheNetwork()
+{
+    CloudFixture f;
+    // A large store of P1's households, whose reading takes a while, and a spreadsheet that holds
+    // two of them now.
+    f.store->write(keys::petugasTerpilih, officer("P1", "PCL", "7601").toJson());
+    Json stored = Json::array({sampelRows()[0]});
+    for (int no = 1; no <= 100000; ++no)
+        stored.push_back({std::to_string(no), "7601", "11001", "Ruta", "P1", "M1", "", "", "", ""});
+    f.store->writeRows(keys::sampelTerpilih, rowTable(stored));
+
+    // The restore starts reading only once the network's answer has been served, and has far more
+    // to read: as a rule the load, which a second thread of the pool filters meanwhile, ends first.
+    QThreadPool::globalInstance()->setMaxThreadCount(std::max(2, QThreadPool::globalInstance()->maxThreadCount()));
+    auto hold = std::make_unique<PoolHold>();
+    QObject::connect(&f.net.emulator, &sheetsemu::Emulator::requestServed, &f.net.emulator, [&] {
+        if (f.net.reads("sampel") > 0)
+            hold->release();
+    });
+    CloudController &cloud = f.make();
+    QList<int> shown; // the households' count each time the list is put on screen
+    QObject::connect(cloud.listSampel(), &QAbstractItemModel::modelReset, cloud.listSampel(),
+                     [&] { shown << cloud.listSampel()->count(); });
+    cloud.onInit();
+    f.settle();
+    // The restored list never replaces the loaded one: it shows before it, or not at all.
+    QVERIFY2(shown == QList<int>{2} || shown == (QList<int>{100000, 2}), qPrintable(QDebug::toString(shown)));
+    QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2"}));
+    QCOMPARE(f.storedNos(keys::sampelTerpilih), (QStringList{"1", "2"}));
 }
 
 void CloudLoadersTest::officerChangeFiltersAtOnce()
@@ -387,6 +503,57 @@ void CloudLoadersTest::lateResultForTheFormerOfficerIsDropped()
     QCOMPARE(*f.store->bytes(keys::sampelTerpilih), storedBefore);
     QVERIFY(run(cloud.getSampel()));
     QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2", "3", "4", "6"}));
+}
+
+void CloudLoadersTest::lateOfficerResultsAreDropped_data()
+{
+    QTest::addColumn<QString>("loader");
+    QTest::newRow("poverty line") << "gk";
+    QTest::newRow("questions") << "pertanyaan";
+}
+
+void CloudLoadersTest::lateOfficerResultsAreDropped()
+{
+    QFETCH(QString, loader);
+
+    CloudFixture f;
+    CloudController &cloud = f.make();
+    cloud.pilihPetugas(officer("P1", "PCL", "7601"));
+    f.settle();
+    slowReads(f, loader == "gk" ? "garis kemiskinan" : "pertanyaan", 1);
+    auto late = load(cloud, loader); // on its way for P1
+
+    // A checker of the other regency is chosen, and his own loads end first.
+    cloud.pilihPetugas(officer("M2", "PML", "7602"));
+    QVERIFY(run(load(cloud, loader)));
+    QVERIFY(!run(std::move(late)));
+    f.settle();
+    if (loader == "gk") {
+        QCOMPARE(cloud.gkTerpilih().kode, std::optional<QString>("7602"));
+        QCOMPARE(f.store->read(keys::gk2022)->value("kode", ""), std::string("7602"));
+    } else {
+        QCOMPARE(questionIds(*f.store, keys::daftarPertanyaan), QStringList{"r201"});
+    }
+}
+
+void CloudLoadersTest::olderRunEndingLastIsDropped()
+{
+    CloudFixture f;
+    CloudController &cloud = f.make();
+    slowReads(f, "petugas", 1);
+    auto older = cloud.getPetugas(); // reads the four officers, slowly
+
+    // Meanwhile an officer leaves the worksheet, and a newer run reads it first.
+    Json rows = petugasRows();
+    rows.erase(rows.begin() + 2);
+    f.net.sheet("petugas", rows);
+    QVERIFY(run(cloud.getPetugas()));
+    QCOMPARE(cloud.listPetugas()->count(), 3);
+
+    // The older run ends last: it loaded, and what it read is older than what is shown.
+    QVERIFY(run(std::move(older)));
+    QCOMPARE(cloud.listPetugas()->count(), 3);
+    QCOMPARE(f.store->readRows(keys::dataPetugas)->rowCount(), 3);
 }
 
 void CloudLoadersTest::startAndPullCostNoMoreRequests_data()

@@ -1,6 +1,9 @@
-// Phones sharing the service accounts' quota: a rush of refreshes waits, and every refresh ends
-// with its data.
+// Phones sharing the service accounts' quota: in a rush beyond it, every refresh ends before its
+// watchdog would give it up, with its data or saying that the service is busy.
 #include "CloudFixture.h"
+
+#include "app/core/ListRefresh.h"
+#include "support/NoticeText.h"
 
 #include <QTest>
 
@@ -34,15 +37,19 @@ struct Phone {
 class CloudQuotaTest : public QObject {
     Q_OBJECT
 private slots:
-    void aRushOfRefreshesWaitsForTheQuota();
+    void aRushEndsWithinTheWatchdog();
 };
 
-void CloudQuotaTest::aRushOfRefreshesWaitsForTheQuota()
+void CloudQuotaTest::aRushEndsWithinTheWatchdog()
 {
     CloudFixture f;
     sheetsemu::Quota quota;
-    quota.readsPerUser = 4; // per account and minute, so that five phones exceed it many times over
+    // Per account and minute: the five phones' worksheet lists and a few of their reads. The rush
+    // starts as a minute does, and ends before the next.
+    quota.readsPerUser = 10;
     f.net.emulator.setQuota(quota);
+    const QDateTime now = f.net.clock.now();
+    f.net.clock.setNow(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(60));
     std::vector<std::unique_ptr<Phone>> phones;
     for (int i = 0; i < 5; ++i) {
         phones.push_back(std::make_unique<Phone>(f.net, f.net.clock));
@@ -54,18 +61,25 @@ void CloudQuotaTest::aRushOfRefreshesWaitsForTheQuota()
     std::vector<QCoro::Task<bool>> refreshes;
     for (auto &phone : phones)
         refreshes.push_back(phone->cloud.refresh());
+    int loaded = 0;
     for (std::size_t i = 0; i < phones.size(); ++i) {
-        QVERIFY(run(std::move(refreshes[i])));
-        QCOMPARE(phones[i]->cloud.refreshState(), Refresh::Completed);
-        QCOMPARE(CloudFixture::nos(*phones[i]->cloud.listSampel()), (QStringList{"1", "2", "3"}));
-        QCOMPARE(phones[i]->cloud.listPetugas()->count(), 4);
-        QCOMPARE(phones[i]->cloud.gkTerpilih().kode, std::optional<QString>("7601"));
+        Phone &phone = *phones[i];
+        if (run(std::move(refreshes[i]))) {
+            ++loaded;
+            QCOMPARE(phone.cloud.refreshState(), Refresh::Completed);
+            QCOMPARE(message(phone.notices), QString("Berhasil"));
+        } else {
+            // Refused for the quota, the phone says that the service is busy.
+            QCOMPARE(phone.cloud.refreshState(), Refresh::Failed);
+            QCOMPARE(message(phone.notices), QString("Server sedang sibuk. Tunggu beberapa menit lalu coba lagi."));
+        }
     }
-    // Every phone read its worksheet list, its households, officers and poverty line on account
-    // A: 20 reads at 4 a minute take at least four whole minutes more, spent waiting.
-    const auto stats = f.net.emulator.stats();
-    QVERIFY(stats.quotaRefusals > 0);
-    QVERIFY2(start.secsTo(f.net.clock.now()) >= 4 * 60, qPrintable(QString::number(start.secsTo(f.net.clock.now()))));
+    // The account's reads of the minute went to the first comers: the phones they did not reach
+    // say that the service is busy.
+    QVERIFY2(loaded < int(phones.size()), qPrintable(QString::number(loaded)));
+    QVERIFY(f.net.emulator.stats().quotaRefusals > 0);
+    const qint64 took = start.msecsTo(f.net.clock.now());
+    QVERIFY2(took < ListRefresh::kTimeoutMs, qPrintable(QString::number(took)));
     for (auto &phone : phones) {
         while (phone->cloud.pendingWork() > 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -9,6 +9,10 @@
 
 #include <sheetsemu/Emulator.h>
 
+#include <QStringList>
+#include <QUrl>
+
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,10 +33,13 @@ struct GatewayFixture {
     KeyPair b = key("account-b@kawero-test.iam.gserviceaccount.com");
     KeyPair c = key("account-c@kawero-test.iam.gserviceaccount.com");
     std::unique_ptr<SheetsGateway> gateway;
+    QStringList served; // every request the service answered, decoded
 
     explicit GatewayFixture(TransportOptions options = quickOptions())
     {
         clock.setSkipWaits(true);
+        QObject::connect(&emulator, &sheetsemu::Emulator::requestServed, &emulator,
+                         [this](const QString &line) { served << QUrl::fromPercentEncoding(line.toUtf8()); });
         emulator.listen();
         emulator.setClock([this] { return clock.now().toSecsSinceEpoch(); });
         for (const KeyPair *k : {&a, &b, &c})
@@ -81,6 +88,16 @@ struct GatewayFixture {
     }
 
     Json cells(const QString &title) const { return emulator.sheet(kSpreadsheet, title)->rows; }
+
+    // Reads of the values of the worksheet titled title that the service answered: of it alone,
+    // or in a batch (a share read, or a read together with others).
+    int reads(const QString &title) const
+    {
+        const QString range = QStringLiteral("/values/'%1'").arg(title);
+        const QString inBatch = QStringLiteral("ranges='%1'").arg(title);
+        return int(std::count_if(served.begin(), served.end(),
+                                 [&](const QString &l) { return l.contains(range) || l.contains(inBatch); }));
+    }
 
     // The service answers requests of method whose path matches the regular expression path as
     // it answers a caller without the right to the spreadsheet, until the faults are cleared.

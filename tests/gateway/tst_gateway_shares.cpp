@@ -92,6 +92,7 @@ private slots:
     void scatteredRowsInFewRanges();
     void severalWorksheetsInTwoRequests();
     void failuresOfAShare();
+    void readsAskedTogether();
 };
 
 void GatewaySharesTest::shareIsTheFilteredWholeRead_data()
@@ -336,6 +337,38 @@ void GatewaySharesTest::failuresOfAShare()
     f.refuse("GET", "values:batchGet");
     QCOMPARE(errorOf([&] { run(f.gateway->readShare(Account::A, query("sampel", {{"kabkota", "7301"}}))); }),
              QString("The caller does not have permission"));
+}
+
+void GatewaySharesTest::readsAskedTogether()
+{
+    GatewayFixture f;
+    f.sheet("sampel", sampelRows());
+    f.sheet("petugas", Json::parse(R"([["kodePetugas", "status"], ["P1", "PCL"]])"));
+    f.gateway->rememberHeader("sampel", run(f.gateway->readWorksheet({"sampel", Account::A})));
+    f.emulator.resetStats();
+    // Asked before the event loop turns: one readShares, the same query read once for both.
+    const Conditions enumerator{{"kodePcl", "P1"}, {"kabkota", "7301"}};
+    auto first = f.gateway->readShareTogether({"sampel", Account::A}, enumerator);
+    auto again = f.gateway->readShareTogether({"sampel", Account::A}, enumerator);
+    auto officers = f.gateway->readShareTogether({"petugas", Account::A});
+    const RowTable share = run(std::move(first)).take();
+    QCOMPARE(share.rowCount(), 5);
+    QVERIFY(run(std::move(again)).take() == share);
+    QCOMPARE(run(std::move(officers)).take().rowCount(), 1);
+    QCOMPARE(f.emulator.stats().totalRequests, qint64(2));
+
+    // A failed request fails every read that was in it; the next ones go out afresh.
+    sheetsemu::FaultRule refused;
+    refused.path = "values:batchGet";
+    refused.status = 403;
+    f.emulator.addFault(refused);
+    auto failing = f.gateway->readShareTogether({"sampel", Account::A}, enumerator);
+    auto failingToo = f.gateway->readShareTogether({"petugas", Account::A});
+    const QString error = errorOf([&] { run(std::move(failing)).take(); });
+    QCOMPARE(error, QString("The caller does not have permission"));
+    QCOMPARE(errorOf([&] { run(std::move(failingToo)).take(); }), error);
+    f.emulator.clearFaults();
+    QCOMPARE(run(f.gateway->readShareTogether({"sampel", Account::A}, enumerator)).take().rowCount(), 5);
 }
 
 QTEST_GUILESS_MAIN(GatewaySharesTest)

@@ -65,14 +65,11 @@ struct HomeFixture {
     AppContext context{store.get(), &clock, &registry, nullptr, &notices,
                        &dialogs, net.gateway.get(), &session, nullptr, dir.filePath("documents")};
     std::unique_ptr<SheetsGateway> otherGateway;
-    QStringList served; // every request the service answered, decoded
 
     explicit HomeFixture(bool withCloud = true)
     {
         for (const auto &[title, rows] : sheets())
             net.sheet(title, rows);
-        QObject::connect(&net.emulator, &sheetsemu::Emulator::requestServed, &net.emulator,
-                         [this](const QString &line) { served << QUrl::fromPercentEncoding(line.toUtf8()); });
         HomeBinding::dependencies(context);
         if (withCloud)
             CloudBinding::dependencies(context);
@@ -102,16 +99,6 @@ struct HomeFixture {
         waited.start();
         while (busy() && waited.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-
-    // Reads of the worksheet titled title that the service answered.
-    int reads(const QString &title) const
-    {
-        // A read of it alone, or in a batch (a share read, or a read together with others).
-        const QString range = QStringLiteral("/values/'%1'").arg(title);
-        const QString inBatch = QStringLiteral("ranges='%1'").arg(title);
-        return int(std::count_if(served.begin(), served.end(),
-                                 [&](const QString &l) { return l.contains(range) || l.contains(inBatch); }));
     }
 
     // From now on the app reads another spreadsheet of the same service, reached with settings

@@ -1,9 +1,9 @@
 // The home controller against the emulator with a fresh store: its start, its two reads and the
 // regency fallback with their log lines, the countdowns following the clock, and the
-// pull-to-refresh with its notices and watchdog.
+// pull-to-refresh with its notices and watchdog, one at a time.
 #include "HomeFixture.h"
 
-#include "app/core/RefreshWatchdog.h"
+#include "app/core/ListRefresh.h"
 #include "support/NoticeText.h"
 
 #include <QGuiApplication>
@@ -76,6 +76,7 @@ private slots:
     void refreshOutcomes_data();
     void refreshOutcomes();
     void slowRefreshSaysSoThenEnds();
+    void onePullAtATime();
 };
 
 void HomeControllerTest::startFromTheStoreReadsNothing()
@@ -85,7 +86,7 @@ void HomeControllerTest::startFromTheStoreReadsNothing()
     f.store->writeRows(keys::grafik, rowTable(kabupatenRows()));
     HomeController &home = f.home();
     f.settle();
-    QCOMPARE(f.served, QStringList());
+    QCOMPARE(f.net.served, QStringList());
     QCOMPARE(keterangan(home), (QStringList{"Rapat evaluasi", "PENCACAHAN tahap 2", "Pemeriksaan dokumen"}));
     QCOMPARE(regencies(home), (QStringList{"Lembah Hijau", "Kota Tanjung"}));
     QCOMPARE(home.listJadwal()->schedule()[1].tanggal, QDateTime(kToday, QTime(0, 0)));
@@ -102,8 +103,8 @@ void HomeControllerTest::startWithAnEmptyStoreReadsBoth()
     LogCapture log;
     HomeController &home = f.home();
     f.settle();
-    QCOMPARE(f.reads("jadwal"), 1);
-    QCOMPARE(f.reads("kabupaten"), 1);
+    QCOMPARE(f.net.reads("jadwal"), 1);
+    QCOMPARE(f.net.reads("kabupaten"), 1);
     QCOMPARE(keterangan(home).size(), 3);
     QCOMPARE(regencies(home), (QStringList{"Lembah Hijau", "Kota Tanjung"}));
     QCOMPARE(f.store->readRows(keys::jadwalTerpilih), std::optional<RowTable>(rowTable(jadwalRows())));
@@ -185,14 +186,13 @@ void HomeControllerTest::regencyFallback()
     QCOMPARE(fallbackLines(log), lines);
     const QStringList errors = after(log, "Init Error: ");
     QCOMPARE(errors.size(), result ? 1 : 2);
-    if (result) {
-        // The first attempt's error stays after the second attempt's success.
-        QCOMPARE(home.pesanError(), errors[0]);
+    // The officer reads why, in Indonesian; the log keeps each attempt's own detail. The first
+    // attempt's error stays after the second attempt's success.
+    QCOMPARE(home.pesanError(), QString("Akses ke spreadsheet ditolak. Hubungi admin."));
+    if (result)
         QCOMPARE(regencies(home), (QStringList{"Lembah Hijau", "Kota Tanjung"}));
-    } else {
+    else
         QVERIFY(errors[0] != errors[1]);
-        QCOMPARE(home.pesanError(), errors[1]);
-    }
 }
 
 void HomeControllerTest::headerOnlyRegencySheetChangesNothing()
@@ -209,7 +209,7 @@ void HomeControllerTest::headerOnlyRegencySheetChangesNothing()
     QCOMPARE(fallbackLines(log).last(), QString("log salah salah"));
     QCOMPARE(regencies(home), (QStringList{"Lembah Hijau", "Kota Tanjung"}));
     QCOMPARE(f.store->readRows(keys::grafik), stored);
-    QVERIFY(home.pesanError().contains("kabupaten"));
+    QCOMPARE(home.pesanError(), QString("Lembar \"kabupaten\" di spreadsheet masih kosong. Hubungi admin."));
 }
 
 void HomeControllerTest::regencyReadLogsTheStoredOfficers()
@@ -319,7 +319,7 @@ void HomeControllerTest::refreshOutcomes()
     } else {
         QCOMPARE(home.refreshState(), Refresh::Failed);
         QCOMPARE(kind(f.notices), int(Notices::Error));
-        QVERIFY2(message(f.notices).contains(QStringLiteral("\"%1\"").arg(failing)), qPrintable(message(f.notices)));
+        QCOMPARE(message(f.notices), QStringLiteral("Lembar \"%1\" tidak ada di spreadsheet. Hubungi admin.").arg(failing));
         if (failing != "kabupaten")
             QVERIFY(message(f.notices) != stale);
     }
@@ -340,7 +340,7 @@ void HomeControllerTest::slowRefreshSaysSoThenEnds()
     f.net.emulator.addFault(slow);
 
     home.refreshData();
-    f.clock.advance(RefreshWatchdog::kTimeoutMs - 1);
+    f.clock.advance(ListRefresh::kTimeoutMs - 1);
     QCOMPARE(home.refreshState(), Refresh::Refreshing);
     QVERIFY(!f.notices.showing());
     f.clock.advance(1);
@@ -354,6 +354,40 @@ void HomeControllerTest::slowRefreshSaysSoThenEnds()
     QCOMPARE(f.notices.waiting(), 1);
     f.clock.advance(Notices::kLifetimeMs);
     QCOMPARE(message(f.notices), QString("Berhasil"));
+}
+
+void HomeControllerTest::onePullAtATime()
+{
+    HomeFixture f;
+    HomeController &home = f.home();
+    f.settle();
+    sheetsemu::FaultRule slow;
+    slow.path = "/values/'jadwal'";
+    slow.action = sheetsemu::FaultRule::Action::Delay;
+    slow.delayMs = 300;
+    f.net.emulator.addFault(slow);
+    const int before = f.net.reads("jadwal");
+
+    home.refreshData();
+    home.refreshData();
+    QCOMPARE(home.refreshState(), Refresh::Refreshing);
+    QCOMPARE(message(f.notices), ListRefresh::kStillLoading);
+    QCOMPARE(kind(f.notices), int(Notices::Info));
+    f.clock.advance(ListRefresh::kTimeoutMs);
+    QCOMPARE(home.refreshState(), Refresh::Idle);
+    QCOMPARE(message(f.notices), QString("Refresh ulang ki"));
+    // Given up on screen, it still runs: a pull waits for it.
+    f.notices.closeAll();
+    QVERIFY(!run(home.refresh()));
+    QCOMPARE(home.refreshState(), Refresh::Idle);
+    QCOMPARE(message(f.notices), ListRefresh::kStillLoading);
+    f.notices.closeAll();
+
+    f.settle();
+    QCOMPARE(home.refreshState(), Refresh::Completed);
+    QCOMPARE(message(f.notices), QString("Berhasil"));
+    QCOMPARE(f.notices.waiting(), 0);
+    QCOMPARE(f.net.reads("jadwal"), before + 1);
 }
 
 QTEST_MAIN(HomeControllerTest)

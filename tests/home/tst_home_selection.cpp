@@ -86,7 +86,7 @@ void HomeSelectionTest::choosingAnOfficerStoresHimAndReloads()
     f.dialogs.open({{"sheet", true}});
     f.dialogs.open({{"title", "Update Petugas"}});
     f.notices.show("Berhasil", Notices::Success);
-    f.served.clear();
+    f.net.served.clear();
     sheet.siap();
     const Petugas andi = cloud.petugasSementara();
     QCOMPARE(cloud.petugasTerpilih(), andi);
@@ -97,7 +97,7 @@ void HomeSelectionTest::choosingAnOfficerStoresHimAndReloads()
 
     f.settle();
     for (const char *title : {"sampel", "pertanyaan", "updating", "petugas"})
-        QVERIFY2(f.reads(title) >= 1, title);
+        QVERIFY2(f.net.reads(title) >= 1, title);
     QCOMPARE(CloudFixture::nos(*cloud.listSampel()), (QStringList{"1", "2"}));
     QCOMPARE(cloud.greeting(), QString("Hi, Andi/PCL"));
 }
@@ -115,11 +115,11 @@ void HomeSelectionTest::saveNeedsAPickInThisOpening()
     sheet.pilihPetugas(1);
     QCOMPARE(cloud.petugasSementara().nama, QString("Budi"));
 
-    // Opened again: nothing shows as chosen and "Save" waits for a pick; the regency chosen before
-    // still limits the officer list.
+    // Opened again: no officer shows as chosen and "Save" waits for a pick; the regency chosen
+    // before still limits the officer list, and its field shows it.
     sheet.buka();
     QVERIFY(!sheet.bisaSimpan());
-    QCOMPARE(sheet.kabupatenDipilih(), QString());
+    QCOMPARE(sheet.kabupatenDipilih(), QString("Lembah Hijau"));
     QCOMPARE(sheet.petugasDipilih(), QString());
     sheet.siap();
     QCOMPARE(cloud.petugasTerpilih(), Petugas{});
@@ -153,7 +153,6 @@ void HomeSelectionTest::chartsFollowTheSwitchAndTheOfficer()
     QCOMPARE(charts.count(), 3);
     QCOMPARE(categories(charts, 0), (QStringList{"Lembah Hijau", "Kota Tanjung"}));
     QCOMPARE(charts.chart(1).bars[0].label, QString("50.50"));
-    QVERIFY(log.contains("2")); // the number of regencies drawn
 
     // The switch off without an officer: still the province.
     home.setTampilProvinsi(false);
@@ -171,12 +170,14 @@ void HomeSelectionTest::chartsFollowTheSwitchAndTheOfficer()
     QCOMPARE(charts.chart(0).title, QString("Progres Pemutakhiran Lembah Hijau (%)"));
     QCOMPARE(categories(charts, 2), QStringList{"Andi"});
 
+    log.clear();
     home.setTampilProvinsi(true);
     QVERIFY(charts.provinsi());
+    QCOMPARE(log.lines(), QStringList{"2"}); // the number of regencies drawn, and nothing else
     home.setTampilProvinsi(false);
     QVERIFY(!charts.provinsi());
 
-    // A regency without enumerators: an empty set, which the tab shows as a spinner.
+    // A regency without enumerators: an empty set, which the tab shows as no data yet.
     Petugas elsewhere = officerNamed("Budi");
     elsewhere.kabkota = QStringLiteral("Pulau Jauh");
     cloud.pilihPetugas(elsewhere);

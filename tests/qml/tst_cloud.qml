@@ -51,9 +51,41 @@ Item {
         function test_greetingIsPlainText() {
             TestControls.chooseOfficer("<b>Andi</b><img src=\"http://192.0.2.1/x.png\">", "PCL")
             const greeting = findChild(screen, "cloudGreeting")
-            compare(greeting.text, "Hi, <b>Andi</b><img src=\"http://192.0.2.1/x.png\">/PCL")
-            compare(greeting.textFormat, Text.PlainText)
+            const name = findChild(greeting, "greetingName")
+            const role = findChild(greeting, "greetingRole")
+            compare(name.text + role.text, "Hi, <b>Andi</b><img src=\"http://192.0.2.1/x.png\">/PCL")
+            compare(name.textFormat, Text.PlainText)
+            compare(role.textFormat, Text.PlainText)
             verify(greeting.width <= root.width * 0.7)
+        }
+
+        // A name that fits shows whole, and the role right after it.
+        function test_shortNameWhole() {
+            TestControls.chooseOfficer("Hamzah Lamba", "PCL")
+            const greeting = findChild(screen, "cloudGreeting")
+            const name = findChild(greeting, "greetingName")
+            const role = findChild(greeting, "greetingRole")
+            waitForRendering(greeting)
+            compare(greeting.text, "Hi, Hamzah Lamba/PCL")
+            verify(!name.truncated)
+            verify(Math.abs(role.x - (name.x + name.width)) <= 1, "role at " + role.x + ", name ends at " + (name.x + name.width))
+        }
+
+        // A long name gives way to the role, which shows whole within the greeting's 70 %.
+        function test_longNameKeepsTheRole() {
+            TestControls.chooseOfficer("Nurjannah Ramadhani Binti Abdul Rahman Syahputra", "PCL")
+            const greeting = findChild(screen, "cloudGreeting")
+            const name = findChild(greeting, "greetingName")
+            const role = findChild(greeting, "greetingRole")
+            waitForRendering(greeting)
+            verify(name.truncated)
+            compare(role.text, "/PCL")
+            verify(role.visible && !role.truncated)
+            verify(role.width >= role.implicitWidth - 0.5, "role " + role.width + " of " + role.implicitWidth)
+            const roleEnd = role.mapToItem(root, role.width, 0).x
+            verify(roleEnd <= greeting.mapToItem(root, 0, 0).x + root.width * 0.7 + 0.5, "role ends at " + roleEnd)
+            compare(name.font.pixelSize, 22)
+            compare(role.font.pixelSize, 22)
         }
 
         function test_badgeFollowsTheCount() {
@@ -72,19 +104,6 @@ Item {
             compare(findChild(screen, "cloudTab0").contentItem.color, "#000000")
         }
 
-        function test_buttonShowsTheDialogWhenNothingWaits() {
-            mouseClick(findChild(screen, "bookButton"))
-            tryCompare(Dialogs, "openCount", 1)
-            const dialog = dialogs.openDialogs[0]
-            tryCompare(dialog, "opened", true)
-            compare(dialog.title, "Update Kuesioner")
-            verify(findChild(dialog.contentItem, "successAnimation"))
-            const siap = findChild(dialog.footer, "dialogButton0")
-            compare(siap.text, "Siap")
-            mouseClick(siap)
-            tryCompare(Dialogs, "openCount", 0)
-        }
-
         function test_pullToRefresh() {
             const indicator = findChild(screen, "pullIndicator")
             const label = findChild(indicator, "pullText")
@@ -97,9 +116,16 @@ Item {
             for (let y = 380; y <= 500; y += 20)
                 mouseMove(screen, 200, y, 16)
             compare(label.text, "Release to refresh")
+            // From the moment the finger lets go, the indicator tells the refresh, while the page
+            // springs back: never the pull's own text again.
+            const shown = []
+            const record = () => shown.push(label.text)
+            label.textChanged.connect(record)
             mouseRelease(screen, 200, 500, Qt.LeftButton, Qt.NoModifier, 16)
             // Nothing is configured here: every loader fails at once, and the indicator says so.
             tryCompare(label, "text", "Gagal guys")
+            label.textChanged.disconnect(record)
+            compare(shown, ["Sabar ki", "Gagal guys"])
             compare(controller.refreshState, Refresh.Failed)
             compare(findChild(indicator, "pullIcon").source.toString(), "qrc:/assets/images/vector/error.svg")
             tryCompare(indicator, "height", 0)

@@ -214,8 +214,16 @@ Item {
             compare(siap.text, "Siap")
             mouseClick(siap)
             tryCompare(Dialogs, "openCount", 0)
-            compare(findChild(screen, "homeGreeting").text, "Hi, <i>Andi</i>/PCL")
-            compare(findChild(screen, "homeGreeting").textFormat, Text.PlainText)
+            const greeting = findChild(screen, "homeGreeting")
+            compare(greeting.text, "Hi, <i>Andi</i>/PCL")
+            compare(findChild(greeting, "greetingName").textFormat, Text.PlainText)
+            compare(findChild(greeting, "greetingRole").textFormat, Text.PlainText)
+            // A short name: the role follows it at once.
+            const name = findChild(greeting, "greetingName")
+            const role = findChild(greeting, "greetingRole")
+            waitForRendering(greeting)
+            verify(Math.abs(name.width - name.implicitWidth) <= 1, "name " + name.width + " of " + name.implicitWidth)
+            verify(Math.abs(role.x - (name.x + name.width)) <= 1, "role at " + role.x + ", name ends at " + (name.x + name.width))
         }
 
         function test_6_switchShowsTheOfficersRegency() {
@@ -263,9 +271,121 @@ Item {
             drag()
             tryCompare(controller, "refreshState", Refresh.Failed)
             tryCompare(findChild(pullText, "pullText"), "text", "Gagal guys")
-            verify(Notices.current.message.length > 0)
-            verify(Notices.current.message !== controller.pesanError || controller.pesanError === "")
+            compare(Notices.current.message, "Akses ke spreadsheet ditolak. Hubungi admin.")
             TestControls.advance(3000)
+
+            // A pull while a refresh runs starts none: it says that the data is still being loaded.
+            TestControls.clearFaults()
+            // Each of its three reads is held back, within the transfer timeout.
+            TestControls.delay("GET", "/values/", 700)
+            tryVerify(() => list.contentY === 0 && !list.moving)
+            drag()
+            compare(controller.refreshState, Refresh.Refreshing)
+            tryVerify(() => list.contentY === 0 && !list.moving)
+            drag()
+            compare(Notices.current.message, "Sabar, data masih dimuat")
+            compare(controller.refreshState, Refresh.Refreshing)
+            tryCompare(controller, "refreshState", Refresh.Completed, 5000)
+            TestControls.clearFaults()
+            TestControls.advance(3000)
+            compare(Notices.current.message, "Berhasil")
+            TestControls.advance(3000)
+        }
+
+        // The sheet opened again shows the regency that still limits its officer list; every
+        // entry a person taps carries its text for a screen reader.
+        function test_8_officerSheetAgreesWhenReopened() {
+            const sheet = openSheet()
+            const picker = sheet.contentItem.item
+            const kabupaten = findChild(picker, "dropdownKabupaten")
+            const petugas = findChild(picker, "dropdownPetugas")
+            compare(findChild(kabupaten, "dropdownShown").text, "Lembah Hijau")
+            compare(findChild(kabupaten, "dropdownField").Accessible.name, "Pilih Kabupaten: Lembah Hijau")
+            compare(findChild(petugas, "dropdownShown").text, "Pilih Petugas")
+            compare(findChild(petugas, "dropdownField").Accessible.name, "Pilih Petugas")
+            compare(findChild(picker, "simpanPetugas").Accessible.name, "Save")
+
+            mouseClick(findChild(petugas, "dropdownShown"))
+            const list = findChild(petugas, "dropdownList")
+            tryCompare(list, "opened", true)
+            const entries = findChild(list.contentItem, "dropdownEntries")
+            const names = []
+            for (let i = 0; i < entries.count; ++i) {
+                const entry = findChild(list.contentItem, "dropdownPetugasEntry" + i)
+                compare(entry.Accessible.name, entry.contentItem.text)
+                names.push(entry.Accessible.name)
+            }
+            // The officers of Lembah Hijau, as the store holds them.
+            compare(names, ["<i>Andi</i> - PCL"])
+            list.close()
+            tryCompare(list, "visible", false)
+
+            mouseClick(findChild(kabupaten, "dropdownShown"))
+            const regencies = findChild(kabupaten, "dropdownList")
+            tryCompare(regencies, "opened", true)
+            const regencyEntries = findChild(regencies.contentItem, "dropdownEntries")
+            verify(regencyEntries.count > 0)
+            for (let i = 0; i < regencyEntries.count; ++i) {
+                const entry = findChild(regencies.contentItem, "dropdownKabupatenEntry" + i)
+                verify(entry.contentItem.text.length > 0)
+                compare(entry.Accessible.name, entry.contentItem.text)
+            }
+            compare(findChild(regencies.contentItem, "dropdownSearch").Accessible.name, "Cari")
+            regencies.close()
+        }
+
+        // Every text of the tab is set in the app's bundled typeface (icons in their own font).
+        function test_9_oneTypeface() {
+            const texts = []
+            const walk = function (item) {
+                if (item.font !== undefined && item.text !== undefined)
+                    texts.push(item)
+                for (let i = 0; i < item.children.length; ++i)
+                    walk(item.children[i])
+            }
+            walk(screen)
+            verify(texts.length > 10)
+            for (const t of texts) {
+                if (t.font.family === "CustomIcons")
+                    continue
+                compare(t.font.family, "Roboto", (t.objectName || "a text") + " \"" + t.text + "\"")
+                if (t.fontInfo !== undefined)
+                    compare(t.fontInfo.family, "Roboto", (t.objectName || "a text") + " \"" + t.text + "\"")
+            }
+        }
+
+        // A long name gives way to the role; both headers greet in one size.
+        function test_greetingKeepsTheRole() {
+            TestControls.chooseOfficer("Nurjannah Ramadhani Binti Abdul Rahman Syahputra", "PML")
+            const greeting = findChild(screen, "homeGreeting")
+            const name = findChild(greeting, "greetingName")
+            const role = findChild(greeting, "greetingRole")
+            waitForRendering(greeting)
+            verify(name.truncated)
+            compare(role.text, "/PML")
+            verify(role.visible && !role.truncated)
+            verify(role.width >= role.implicitWidth - 0.5, "role " + role.width + " of " + role.implicitWidth)
+            verify(role.mapToItem(greeting, role.width, 0).x <= greeting.width + 0.5)
+            verify(greeting.width <= root.width * 0.7 + 0.5)
+            compare(name.font.pixelSize, 22)
+            compare(role.font.pixelSize, 22)
+        }
+
+        // An 80-character milestone gives way to the status and the countdown below it.
+        function test_longScheduleTitleGivesWay() {
+            const card = createTemporaryObject(Qt.createComponent("qrc:/Kawero/app/shared_components/CardCloud.qml"),
+                                               root, {
+                width: 384, height: 184, status: "Tinggal", countdown: "3 Hari", date: "Min, 20/12/2026",
+                title: "Batas akhir pengiriman dokumen hasil pencacahan tahap kedua ke BPS kabupaten/kota"
+            })
+            const title = findChild(card, "cardTitle")
+            const status = findChild(card, "cardStatus")
+            waitForRendering(card)
+            verify(title.truncated)
+            verify(title.y + title.height <= status.mapToItem(card, 0, 0).y, "title ends at " + (title.y + title.height))
+            verify(title.contentHeight <= title.height + 0.5, "title's lines reach " + (title.y + title.contentHeight))
+            compare(status.text, "Tinggal")
+            compare(findChild(card, "cardCountdown").text, "3 HARI")
         }
     }
 }

@@ -218,6 +218,32 @@ Item {
             compare(list().count, 4)
         }
 
+        // Past the box's few lines the text scrolls, and the caret stays in view as one types.
+        function test_longQuestionScrolls() {
+            const input = openForm("Pekerjaan utama")
+            const scroll = findChild(dialog().contentItem.item, "questionScroll")
+            for (let line = 2; line <= 9; ++line) {
+                keyClick(Qt.Key_Return)
+                for (const c of "baris " + line)
+                    keyClick(c)
+            }
+            compare(input.text.split("\n").length, 9)
+            const flick = scroll.contentItem
+            verify(input.height > scroll.height)
+            verify(flick.contentY > 0)
+            // The caret's whole line is inside the box.
+            const caret = input.mapToItem(scroll, input.cursorRectangle.x, input.cursorRectangle.y)
+            verify(caret.y >= 0, "caret above the box: " + caret.y)
+            verify(caret.y + input.cursorRectangle.height <= scroll.height, "caret below the box: " + caret.y)
+
+            // Back to the start: the first line shows again.
+            keyClick(Qt.Key_Home, Qt.ControlModifier)
+            compare(input.cursorPosition, 0)
+            tryCompare(flick, "contentY", 0)
+            mouseClick(button(1))
+            tryCompare(Dialogs, "openCount", 0)
+        }
+
         function test_outsideTapKeepsTheTextAndBatalEmptiesIt() {
             openForm("Penambang pasir")
             mouseClick(root, 10, 10)

@@ -17,12 +17,7 @@ Item {
 
         Component {
             id: animation
-            LottieAnimation {
-                objectName: "successAnimation"
-                source: "qrc:/assets/animasi/success.json"
-                implicitHeight: 240
-                autoPlay: true
-            }
+            SuccessAnimation {}
         }
 
         function test_noticeShowsForThreeSeconds() {
@@ -52,22 +47,43 @@ Item {
             verify(!Notices.showing)
         }
 
+        // The green dots of item's area in the window as drawn now (one in eight pixels each way).
+        function greenIn(item) {
+            const picture = grabImage(root)
+            const at = item.mapToItem(root, 0, 0)
+            let green = 0
+            for (let x = 0; x < item.width; x += 8) {
+                for (let y = 0; y < item.height; y += 8) {
+                    const c = picture.pixel(at.x + x, at.y + y)
+                    if (c.g > 0.5 && c.r < 0.5)
+                        ++green
+                }
+            }
+            return green
+        }
+
+        // The success dialog's animation plays from its start every time it is shown, not only
+        // the first time in a run.
         function test_dialogWithAnimationAndOneButton() {
             const host = createTemporaryObject(Qt.createComponent("qrc:/Kawero/app/core/DialogHost.qml"), root,
                                                { width: 412, height: 915 })
-            Dialogs.open({ title: "Update Kuesioner", content: animation,
-                           buttons: [{ text: "Siap", color: MyApp.theme.darkGreen }] })
-            compare(Dialogs.openCount, 1)
-            const dialog = host.openDialogs[0]
-            tryCompare(dialog, "opened", true)
-            compare(dialog.title, "Update Kuesioner")
-            const lottie = dialog.contentItem.item
-            tryCompare(lottie, "status", LottieAnimation.Ready)
-            compare(lottie.height, 240)
-            const button = findChild(dialog.footer, "dialogButton0")
-            compare(button.text, "Siap")
-            mouseClick(button)
-            tryCompare(Dialogs, "openCount", 0)
+            for (let shown = 1; shown <= 2; ++shown) {
+                Dialogs.open({ title: "Update Kuesioner", content: animation,
+                               buttons: [{ text: "Siap", color: MyApp.theme.darkGreen }] })
+                compare(Dialogs.openCount, 1)
+                const dialog = host.openDialogs[0]
+                tryCompare(dialog, "opened", true)
+                compare(dialog.title, "Update Kuesioner")
+                const lottie = findChild(dialog.contentItem, "successAnimation")
+                tryCompare(lottie, "status", LottieAnimation.Ready)
+                compare(lottie.height, 240)
+                const first = greenIn(lottie)
+                tryVerify(() => greenIn(lottie) !== first, 1000, "still picture, showing " + shown)
+                const button = findChild(dialog.footer, "dialogButton0")
+                compare(button.text, "Siap")
+                mouseClick(button)
+                tryCompare(Dialogs, "openCount", 0)
+            }
         }
 
         function test_controllersCloseDialogs() {

@@ -309,7 +309,6 @@ Item {
                 keyClick(c)
             scrollTo("koordinat")
             const box = item("koordinat_koordinat")
-            const m = findChild(box, "provManual")
             mouseClick(findChild(box, "provManual"))
             tryCompare(Dialogs, "openCount", 1)
             const field = findChild(dialogs.openDialogs[0].contentItem, "koordinatField")

@@ -56,6 +56,17 @@ public:
     {
         services_->service.refuse(method.toLatin1(), path);
     }
+    // The service holds its answers to requests of this method whose path matches for ms
+    // milliseconds (real time), until clearFaults().
+    Q_INVOKABLE void delay(const QString &method, const QString &path, int ms)
+    {
+        sheetsemu::FaultRule rule;
+        rule.method = method.toLatin1();
+        rule.path = path;
+        rule.action = sheetsemu::FaultRule::Action::Delay;
+        rule.delayMs = ms;
+        services_->service.emulator.addFault(rule);
+    }
     Q_INVOKABLE void clearFaults() { services_->service.emulator.clearFaults(); }
 
     // Rows under a store key, given as header-keyed maps; an empty list removes the key.

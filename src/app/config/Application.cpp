@@ -96,6 +96,11 @@ void Application::prepareGui()
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/CustomIcons.ttf"));
+    // Every text is set in the app's own Roboto, whatever the phone has: the style's labels and
+    // the plain texts alike.
+    for (const char *face : {"Regular", "Medium", "Bold", "Light"})
+        QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/Roboto-%1.ttf").arg(QLatin1String(face)));
+    QGuiApplication::setFont(QFont(QStringLiteral("Roboto")));
 }
 
 int Application::run()

@@ -13,6 +13,7 @@
 #include "app/features/dashboard/kode/KodeController.h"
 #include "app/features/dashboard/pertanyaan/PertanyaanController.h"
 #include "app/session/OfficerSession.h"
+#include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
 #include "data/store/OfflineList.h"
 #include "data/store/StoreKeys.h"
@@ -20,6 +21,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -56,6 +58,8 @@ Tour::Tour(QQmlApplicationEngine &engine, AppContext &context, const QString &ou
             fail(QStringLiteral("QML warning: ") + w.toString());
     });
 }
+
+Tour::~Tour() = default;
 
 void Tour::start()
 {
@@ -97,6 +101,20 @@ QCoro::Task<> Tour::settle(int ms)
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
 }
 
+void Tour::tap(QQuickItem *target)
+{
+    QQuickWindow *w = window();
+    if (!w || !target)
+        return;
+    const QPointF at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QGuiApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QGuiApplication::sendEvent(w, &release);
+}
+
 void Tour::shot(const QString &name, const QString &expectedScreen)
 {
     QQuickWindow *w = window();
@@ -126,6 +144,10 @@ QCoro::Task<> Tour::visitHome()
     auto *home = context_.registry->find<HomeController>();
     context_.registry->find<DashboardController>()->changePage(0);
     co_await loaded();
+    // The network is back: a pull loads what the first start could not.
+    co_await home->refresh();
+    co_await loaded();
+    context_.notices->closeAll();
     co_await settle(700);
     shot(QStringLiteral("home"), QStringLiteral("dashboardScreen"));
 
@@ -245,8 +267,9 @@ QCoro::Task<> Tour::visitSampel()
     co_await settle(700);
     shot(QStringLiteral("sampel"), QStringLiteral("dashboardScreen"));
 
+    // The second success animation of the tour, caught while it plays.
     co_await cloud->kirimKuesioner();
-    co_await settle(2200); // the animation plays to its end
+    co_await settle(700);
     shot(QStringLiteral("sampel-update-kuesioner"), QStringLiteral("dashboardScreen"));
     context_.dialogs->closeAll();
     co_await settle();
@@ -464,12 +487,29 @@ QCoro::Task<> Tour::run()
     // codes in the store later, and the codes stored before it are put back at its end.
     const LocalStore::Bytes storedKode = context_.store->bytes(keys::kode);
     context_.store->remove(keys::kode);
+    // The whole tour starts as a first start without a network: the home tab has nothing stored,
+    // and every read fails. The parts measured alone start as the app usually does.
+    SheetsGateway *online = context_.sheets;
+    if (until_ == Until::End) {
+        storedJadwal_ = context_.store->bytes(keys::jadwalTerpilih);
+        storedGrafik_ = context_.store->bytes(keys::grafik);
+        context_.store->remove(keys::jadwalTerpilih);
+        context_.store->remove(keys::grafik);
+        offline_ = std::make_unique<SheetsGateway>(Settings{}, clock);
+        context_.sheets = offline_.get();
+    }
     co_await settle();
     shot(QStringLiteral("splash"), QStringLiteral("splashScreen"));
 
     clock.advance(3000);
     co_await settle(800);
-    shot(QStringLiteral("dashboard-home"), QStringLiteral("dashboardScreen"));
+    if (until_ == Until::End) {
+        co_await loaded();
+        shot(QStringLiteral("dashboard-home-offline"), QStringLiteral("dashboardScreen"));
+        context_.sheets = online;
+    } else {
+        shot(QStringLiteral("dashboard-home"), QStringLiteral("dashboardScreen"));
+    }
     if (until_ == Until::Start) {
         co_await loaded();
         finish(storedKode);
@@ -497,6 +537,12 @@ QCoro::Task<> Tour::run()
     dashboard->backPressed();
     co_await settle();
     shot(QStringLiteral("dashboard-back-hint"), QStringLiteral("dashboardScreen"));
+    // The hint lies over the bottom bar: a tap on "Kode" under it goes to the bar all the same.
+    tap(item("navItem2"));
+    co_await settle(700);
+    if (dashboard->currentIndex() != 2 || !context_.notices->showing())
+        fail(QStringLiteral("the bottom bar did not answer under the notice"));
+    shot(QStringLiteral("dashboard-kode-di-bawah-pesan"), QStringLiteral("dashboardScreen"));
 
     co_await visitKode();
     finish(storedKode);
@@ -508,6 +554,10 @@ void Tour::finish(const LocalStore::Bytes &storedKode)
         context_.store->writeBytes(keys::kode, *storedKode);
     else
         context_.store->remove(keys::kode);
+    // Without a spreadsheet the home tab's lists were not read again: what was stored goes back.
+    for (const auto &[key, bytes] : {std::pair{keys::jadwalTerpilih, storedJadwal_}, std::pair{keys::grafik, storedGrafik_}})
+        if (bytes && !context_.store->bytes(key))
+            context_.store->writeBytes(key, *bytes);
     context_.store->flush();
 
     devlog::write(QStringLiteral("tour: %1 pictures in %2, %3 problems").arg(next_ - 1).arg(out_.path()).arg(failures_));
@@ -572,12 +622,25 @@ QCoro::Task<> Tour::visitKode()
     QMetaObject::invokeMethod(screen, "openQuestionForm");
     co_await settle();
     shot(QStringLiteral("kode-tanya"), QStringLiteral("dashboardScreen"));
+    auto *draft = screen->property("teksPertanyaan").value<EditableText *>();
+    QQuickItem *input = item("questionInput");
+    QQuickItem *kirim = item("dialogButton0");
+    if (!draft || !input || !kirim)
+        co_return;
+    // A long question: the box scrolls to the caret at its end.
+    draft->setText(QStringLiteral(
+        "Responden bekerja sebagai pengemudi ojek daring pada pagi hari,\n"
+        "lalu membantu usaha warung makan milik istrinya pada sore hari.\n"
+        "Penghasilan terbesar berasal dari ojek daring,\n"
+        "tetapi jam kerja terbanyak di warung makan.\n"
+        "Kegiatan utama mana yang dipakai,\n"
+        "dan kode KBLI serta KBJI apa yang tepat untuk kegiatan itu?"));
+    input->forceActiveFocus();
+    input->setProperty("cursorPosition", draft->text().size());
+    co_await settle();
+    shot(QStringLiteral("kode-tanya-panjang"), QStringLiteral("dashboardScreen"));
     // Sent, the form closes and its text goes; without a spreadsheet the form keeps the text and
     // says that it was not sent.
-    auto *draft = screen->property("teksPertanyaan").value<EditableText *>();
-    QQuickItem *kirim = item("dialogButton0");
-    if (!draft || !kirim)
-        co_return;
     draft->setText(QStringLiteral("Tukang servis HP di rumah, kode KBLI apa?"));
     QMetaObject::invokeMethod(kirim, "clicked");
     for (int i = 0; i < 50 && context_.registry->find<KodeController>()->isLoading(); ++i)

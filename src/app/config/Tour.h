@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QQmlApplicationEngine;
@@ -16,9 +17,12 @@ class QQuickWindow;
 namespace kawero {
 
 struct AppContext;
+class SheetsGateway;
 
 // Tour mode: walks the app through every screen and dialog, saves each as NN-name.png at phone
-// size, then quits; the exit code is not 0 when a screen failed to show or QML warned.
+// size, then quits; the exit code is not 0 when a screen failed to show or QML warned. The whole
+// tour starts as a phone's first start without a network would (nothing of the home tab stored,
+// every read failing), and has the spreadsheet from the first pull on.
 class Tour : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +36,7 @@ public:
     static std::optional<Until> untilNamed(const QString &name);
 
     Tour(QQmlApplicationEngine &engine, AppContext &context, const QString &outDir, Until until = Until::End);
+    ~Tour() override;
 
     void start();
 
@@ -60,6 +65,8 @@ private:
     // of a save. The offline list is put back as it was.
     QCoro::Task<> visitPertanyaan();
     QCoro::Task<> settle(int ms = 400);
+    // A finger's tap on the middle of target, through the window as the phone delivers it.
+    void tap(QQuickItem *target);
     // Saves the window as the next picture, after checking that the screen on top is expected.
     void shot(const QString &name, const QString &expectedScreen);
     void fail(const QString &why);
@@ -73,6 +80,11 @@ private:
     Until until_;
     int next_ = 1;
     int failures_ = 0;
+    // The whole tour starts as a first start without a network: the spreadsheet out of reach, and
+    // the home tab's stored lists set aside until the end.
+    std::unique_ptr<SheetsGateway> offline_;
+    LocalStore::Bytes storedJadwal_;
+    LocalStore::Bytes storedGrafik_;
 };
 
 } // namespace kawero

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Kawero
 
 // Draws the notice on screen: floating, rounded, three seconds, swipe sideways to dismiss.
-// It sits on the overlay layer, above screens and dialogs.
+// It sits on the overlay layer, above screens and dialogs, and never takes a tap from them.
 Item {
     id: overlay
     readonly property var notice: Notices.current
@@ -54,16 +54,19 @@ Item {
             }
         }
 
-        DragHandler {
-            target: null
-            yAxis.enabled: false
-            onTranslationChanged: card.offset = translation.x
+        // The finger is only watched, never taken: a tap goes to what lies under the notice (the
+        // bottom bar, a button), and a sideways slide takes the notice with it.
+        PointHandler {
             onActiveChanged: {
                 if (!active) {
                     if (Math.abs(card.offset) > card.width / 3)
                         Notices.dismiss()
                     card.offset = 0
                 }
+            }
+            onPointChanged: {
+                if (active)
+                    card.offset = point.scenePosition.x - point.scenePressPosition.x
             }
         }
     }

@@ -46,11 +46,13 @@ Item {
         }
     }
 
+    // A long title gives way to what is below it: it ends, with an ellipsis, above the status.
     Text {
         objectName: "cardTitle"
         x: 18
         y: 14
         width: card.width - 36
+        height: Math.max(0, footer.y - y - 6)
         text: TextCase.capitalizeFirst(card.title)
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -62,6 +64,7 @@ Item {
     }
 
     Column {
+        id: footer
         x: 18
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 14

@@ -12,6 +12,7 @@ Button {
     property real cornerRadius: 8
 
     font.bold: true
+    Accessible.name: text // its name for a screen reader
     contentItem: Label {
         text: button.text
         font: button.font

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Kawero
 
 // The pull-to-refresh of a list. Pulling the list down past the threshold and letting go asks for a
-// refresh; the indicator shows the pull, then the state of the refresh as the list's controller
-// keeps it, and the outcome for a moment once the refresh has ended. Place it over the top of the
+// refresh; the indicator shows the pull, then, from the moment the finger lets go, the state of the
+// refresh as the list's controller keeps it, and the outcome for a moment once it has ended. Place it over the top of the
 // list and move the list down by heldHeight.
 Item {
     id: pull
@@ -24,11 +24,14 @@ Item {
     readonly property real pulled: Math.max(0, -pull.list.verticalOvershoot)
     readonly property bool pulling: pull.list.dragging || pulled > 0
     readonly property bool refreshing: refreshState === Refresh.Refreshing
+    // The refresh or its outcome is what the indicator tells, from the moment the finger lets go.
+    readonly property bool busy: refreshing || outcome.running
     // Room the list gives the indicator while it is not being pulled.
-    readonly property real heldHeight: !pulling && (refreshing || outcome.running) ? 48 : 0
-    readonly property string shown: pulling ? (pulled >= threshold ? "armed" : "idle")
-                                    : refreshing ? "refreshing"
-                                    : refreshState === Refresh.Failed ? "failed" : "completed"
+    readonly property real heldHeight: !pulling && busy ? 48 : 0
+    readonly property string shown: refreshing ? "refreshing"
+                                    : outcome.running && !pull.list.dragging
+                                      ? (refreshState === Refresh.Failed ? "failed" : "completed")
+                                    : pulled >= threshold ? "armed" : "idle"
 
     height: pulling ? pulled : heldHeight
     clip: true
@@ -70,10 +73,11 @@ Item {
             outcome.restart()
     }
 
+    // A pull while a refresh runs is asked for as well: the list's controller says it still runs.
     Connections {
         target: pull.list
         function onDraggingChanged() {
-            if (!pull.list.dragging && pull.pulled >= pull.threshold && !pull.refreshing)
+            if (!pull.list.dragging && pull.pulled >= pull.threshold)
                 pull.refreshRequested()
         }
     }

@@ -26,11 +26,13 @@ struct TransportOptions {
     int backoffCapMs = 8000;
     // A request refused for the service's per-minute quota (429) was not carried out: it is tried
     // again after growing, jittered waits (quotaWaitBaseMs doubling up to quotaWaitCapMs) for as
-    // long as quotaBudgetMs allows since its first try. A province's morning rush shares three
-    // accounts' quotas and clears within minutes; a refresh shows its watchdog's notice meanwhile
-    // and its data when the reads get through.
-    int quotaBudgetMs = 15 * 60 * 1000;
-    int quotaWaitBaseMs = 2000;
+    // long as quotaBudgetMs allows since its first try, and then fails as refused for the quota.
+    // Someone waits for every request: the longest refresh of a list makes five one after another
+    // (the worksheet list, then up to four reads), so that it ends, saying that the service is
+    // busy, before its watchdog gives it up after 30 s. A rush of phones on the three shared
+    // accounts clears within minutes; their officers pull again then.
+    int quotaBudgetMs = 5000;
+    int quotaWaitBaseMs = 1000;
     int quotaWaitCapMs = 60000;
 };
 

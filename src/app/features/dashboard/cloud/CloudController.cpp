@@ -5,7 +5,6 @@
 #include "app/core/DevLog.h"
 #include "app/core/LoadError.h"
 #include "app/core/Notices.h"
-#include "app/core/RefreshWatchdog.h"
 #include "app/features/dashboard/cloud/OfficerRows.h"
 #include "app/features/dashboard/cloud/StoredLists.h"
 #include "data/Offload.h"
@@ -30,6 +29,7 @@ CloudController::CloudController(AppContext &context, QObject *parent)
     , session_(*context.session)
     , formPemutakhiran_(context, listUpdating_, [this] { startGetUpdating(); })
     , ekspor_(context.documentsDir)
+    , pull_(*context.clock, *context.notices, this, [this] { emit changed(); })
 {
     connect(&ekspor_, &Ekspor::selesai, this, [this](bool ok, const QString &pesan) {
         context_.notices->show(pesan, ok ? Notices::Success : Notices::Error);
@@ -41,12 +41,17 @@ CloudController::CloudController(AppContext &context, QObject *parent)
 
 CloudController::~CloudController() = default;
 
-QString CloudController::greeting() const
+QString CloudController::greetingName() const
+{
+    return QStringLiteral("Hi, ") + session_.chosen().nama.value_or(QString());
+}
+
+QString CloudController::greetingRole() const
 {
     const Petugas &officer = session_.chosen();
     if (!officer.nama)
-        return QStringLiteral("Hi, ");
-    return QStringLiteral("Hi, ") + *officer.nama + QLatin1Char('/') + officer.status.value_or(QString());
+        return {};
+    return QLatin1Char('/') + officer.status.value_or(QString());
 }
 
 // ---- Start-up ----------------------------------------------------------------------------
@@ -60,7 +65,6 @@ void CloudController::onInit()
     // tickets, so a loaded list is never replaced by the restored one.
     const Ticket sampel = ticket(sampelRuns_);
     const Ticket updating = ticket(updatingRuns_);
-    restoreOfficer();
     restoreRows(sampel, updating);
     // The share reads look for the officer's columns where the stored rows have them.
     rememberStoredHeaders();
@@ -68,22 +72,6 @@ void CloudController::onInit()
     startGetUpdating();
     restoreLists();
     emit changed();
-}
-
-void CloudController::restoreOfficer()
-{
-    LocalStore &store = *context_.store;
-    try {
-        if (!session_.restoreError().isEmpty())
-            throw LoadError(session_.restoreError());
-        for (const char *key : {keys::sampelTerpilih, keys::updatingTerpilih})
-            if (!store.bytes(key))
-                throw LoadError(QStringLiteral("nothing stored under \"%1\"").arg(QLatin1String(key)));
-        Pertanyaan::fromJsonList(storedJson(store, keys::daftarPertanyaan));
-        devlog::write(QStringLiteral("disini petugas terpilih"));
-    } catch (const std::exception &e) {
-        devlog::write(QStringLiteral("Belum ada data petugas terpilih ") + errorText(e));
-    }
 }
 
 void CloudController::restoreLists()
@@ -131,6 +119,18 @@ QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
     const Petugas &officer = session_.chosen();
+    // What the store lacks for the officer now, in the order of the steps of a restore: his lists,
+    // then (after their rows) his questions.
+    QStringList failures{session_.restoreError()};
+    for (const char *key : {keys::sampelTerpilih, keys::updatingTerpilih})
+        if (!context_.store->bytes(key))
+            failures << QStringLiteral("nothing stored under \"%1\"").arg(QLatin1String(key));
+    QString questionsError;
+    try {
+        Pertanyaan::fromJsonList(storedJson(*context_.store, keys::daftarPertanyaan));
+    } catch (const std::exception &e) {
+        questionsError = errorText(e);
+    }
     // Read while the splash showed, the lists are shown before the tab's first frame.
     StoredLists::Reading reading = context_.storedLists ? context_.storedLists->take(*context_.store, officer)
                                                         : StoredLists::read(*context_.store, officer);
@@ -143,8 +143,12 @@ QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
         if (!self)
             co_return;
     }
-    for (const QString &error : restored->errors)
-        devlog::write(QStringLiteral("Belum ada data petugas terpilih ") + error);
+
+    // One line for the whole restore: the first of its steps that failed.
+    failures << restored->errors << questionsError;
+    failures.removeAll(QString());
+    devlog::write(failures.isEmpty() ? QStringLiteral("disini petugas terpilih")
+                                     : QStringLiteral("Belum ada data petugas terpilih ") + failures.first());
     bool shown = false;
     if (restored->sampel && take(sampel)) {
         showSampel(*restored->sampel);
@@ -274,15 +278,18 @@ void CloudController::refreshData()
 
 QCoro::Task<bool> CloudController::refresh()
 {
+    if (!pull_.start())
+        co_return false;
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
-    RefreshWatchdog watchdog(*context_.clock, *context_.notices, this, refreshState_, [this] { emit changed(); });
 
     // The three loaders start together, so that their reads share requests; each applies its own
-    // result, and the job takes them in order.
-    QCoro::Task<bool> loadingSampel = getSampel();
-    QCoro::Task<bool> loadingPetugas = getPetugas();
-    QCoro::Task<bool> loadingGk = getGk();
+    // result, and the job takes them in order. A step fails with its error, or ends without one
+    // when its result was dropped for an officer chosen meanwhile.
+    QString sampelError, petugasError, gkError;
+    QCoro::Task<bool> loadingSampel = getSampel(&sampelError);
+    QCoro::Task<bool> loadingPetugas = getPetugas(&petugasError);
+    QCoro::Task<bool> loadingGk = getGk(&gkError);
     const bool sampel = co_await std::move(loadingSampel);
     if (!self)
         co_return false;
@@ -292,15 +299,17 @@ QCoro::Task<bool> CloudController::refresh()
     const bool gk = co_await std::move(loadingGk);
     if (!self)
         co_return false;
-    watchdog.end();
 
     const bool loaded = sampel || petugas || gk;
-    refreshState_ = loaded ? Refresh::Completed : Refresh::Failed;
-    emit changed();
-    if (loaded)
+    pull_.finish(loaded);
+    if (loaded) {
         context_.notices->show(QStringLiteral("Berhasil"), Notices::SuccessAccent);
-    else
-        context_.notices->show(pesanErrorSampel_, Notices::Error);
+    } else {
+        // The officers' read has no officer to be dropped for: when nothing loaded, some step
+        // failed and tells why.
+        const QString &failure = !sampelError.isEmpty() ? sampelError : !petugasError.isEmpty() ? petugasError : gkError;
+        context_.notices->show(failure, Notices::Error);
+    }
     co_return loaded;
 }
 

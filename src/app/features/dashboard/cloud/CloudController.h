@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/core/Controller.h"
+#include "app/core/ListRefresh.h"
 #include "app/core/PendingWork.h"
-#include "app/core/RefreshState.h"
 #include "app/features/dashboard/cloud/GkValue.h"
 #include "app/features/dashboard/cloud/PetugasModel.h"
 #include "app/features/dashboard/cloud/SampelModel.h"
@@ -70,6 +70,8 @@ class CloudController : public Controller {
     Q_PROPERTY(QString pesanErrorSampel READ pesanErrorSampel NOTIFY changed)
     Q_PROPERTY(kawero::Refresh::State refreshState READ refreshState NOTIFY changed)
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
+    Q_PROPERTY(QString greetingName READ greetingName NOTIFY changed)
+    Q_PROPERTY(QString greetingRole READ greetingRole NOTIFY changed)
     Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
     Q_PROPERTY(kawero::PemutakhiranForm *formPemutakhiran READ formPemutakhiran CONSTANT)
     Q_PROPERTY(kawero::Ekspor *ekspor READ ekspor CONSTANT)
@@ -96,11 +98,15 @@ public:
     const Gk &gkTerpilih() const { return gkTerpilih_; } // every field absent: none known
     const std::vector<Fenomena> &fenomenaTerpilih() const { return fenomenaTerpilih_; }
     int jumlahOffline() const { return session_.badge(); } // queued offline entries (the badge)
-    QString pesanErrorSampel() const { return pesanErrorSampel_; } // the last failed getSampel's error
-    QString pesanErrorPetugas() const { return pesanErrorPetugas_; } // the last failed getPetugas's error
-    Refresh::State refreshState() const { return refreshState_; } // the pull-to-refresh indicator
-    // "Hi, " and the officer's name and role ("Hi, Andi/PCL"); "Hi, " alone without a name.
-    QString greeting() const;
+    // The last failed getSampel's error, as the officer reads it (Indonesian; the log has the detail).
+    QString pesanErrorSampel() const { return pesanErrorSampel_; }
+    Refresh::State refreshState() const { return pull_.state(); } // the pull-to-refresh indicator
+    // "Hi, " and the officer's name and role ("Hi, Andi/PCL"); "Hi, " alone without a name. The
+    // headers show it in two parts, so that a long name gives way to the role: greetingName
+    // ("Hi, Andi") and greetingRole ("/PCL"; empty without a name).
+    QString greeting() const { return greetingName() + greetingRole(); }
+    QString greetingName() const;
+    QString greetingRole() const;
     bool syncing() const { return syncing_; } // an offline sync is under way
     // The supervisor panels' progress workbooks; their outcome shows as a notice.
     Ekspor *ekspor() { return &ekspor_; }
@@ -112,10 +118,11 @@ public:
     GkValue gkTerpilihValue() const { return GkValue(gkTerpilih_); }
 
     // --- Loaders --------------------------------------------------------------------------
-    QCoro::Task<bool> getSampel();
+    // getSampel, getPetugas and getGk put the error of a run that failed in failure, when given.
+    QCoro::Task<bool> getSampel(QString *failure = nullptr);
     QCoro::Task<bool> getUpdating();
-    QCoro::Task<bool> getPetugas();
-    QCoro::Task<bool> getGk();
+    QCoro::Task<bool> getPetugas(QString *failure = nullptr);
+    QCoro::Task<bool> getGk(QString *failure = nullptr);
     QCoro::Task<bool> getPertanyaan();
     QCoro::Task<bool> getFenomena();
     Q_INVOKABLE void startGetSampel();
@@ -128,10 +135,13 @@ public:
     // Pull-to-refresh: getSampel, getPetugas and getGk, started together so that their reads share
     // requests, and taken in that order. refreshState becomes Refreshing;
     // at the end Completed with the notice "Berhasil" when one of them loaded, else Failed with
-    // pesanErrorSampel as the notice. After RefreshWatchdog::kTimeoutMs without an end: Idle and "Refresh
-    // ulang ki"; the refresh goes on and its own end follows.
+    // the error of the first of them that failed as the notice (the households' error, as
+    // pesanErrorSampel holds it, when their load failed). One refresh at a time (ListRefresh): a
+    // pull while one runs only says so. After ListRefresh::kTimeoutMs without an end: Idle and
+    // "Refresh ulang ki"; the refresh goes on and its own end follows.
     Q_INVOKABLE void refreshData();
-    // The job behind refreshData: true when one of the three loaders loaded.
+    // The job behind refreshData: true when one of the three loaders loaded; false at once when a
+    // refresh is under way.
     QCoro::Task<bool> refresh();
 
     // Makes officer the chosen one of the session, which stores him. On a change of officer the
@@ -159,7 +169,7 @@ public:
     // Sets the badge's count.
     Q_INVOKABLE void updatebadges(int count);
     // The header's button: starts getPertanyaan, syncs the offline list, then reloads the
-    // households. When nothing is left waiting, kuesionerTerkirim() asks the screen for its
+    // households. When nothing is left waiting, kuesionerTerkirim() asks the dashboard for its
     // success dialog; otherwise an orange notice says how many entries still wait. Does nothing
     // while a sync runs.
     Q_INVOKABLE void updateKuesioner();
@@ -219,11 +229,12 @@ private:
     void showSampel(const officerrows::SampelList &list);
     void showUpdating(const officerrows::UpdatingList &list);
 
+    // The stored households and census blocks, read off the user-interface thread; logs once
+    // whether the officer's lists were all restored.
     QCoro::Task<> restoreRows(Ticket sampel, Ticket updating);
     // The headers of the stored households and census blocks, told to the gateway.
     void rememberStoredHeaders();
     QCoro::Task<> refilter(Ticket sampel, Ticket updating);
-    void restoreOfficer();
     // After the session's officer changed: the lists, the questions and the poverty line follow.
     void followOfficer();
     void restoreLists();
@@ -244,8 +255,7 @@ private:
     Gk gkTerpilih_;
     std::vector<Fenomena> fenomenaTerpilih_;
     QString pesanErrorSampel_;
-    QString pesanErrorPetugas_;
-    Refresh::State refreshState_ = Refresh::Idle;
+    ListRefresh pull_;
     bool syncing_ = false;
 
     PendingWork pending_;

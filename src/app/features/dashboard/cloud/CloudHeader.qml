@@ -11,15 +11,11 @@ RowLayout {
 
     spacing: 0
 
-    Label {
+    Greeting {
         objectName: "cloudGreeting"
         Layout.maximumWidth: header.screenWidth * 0.7
-        text: header.controller.greeting
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        font.pixelSize: 22
-        font.weight: Font.DemiBold
-        color: "#212121"
+        name: header.controller.greetingName
+        role: header.controller.greetingRole
     }
     Item { Layout.fillWidth: true }
     BookButton {

@@ -71,7 +71,7 @@ void CloudController::startGetFenomena()
     getFenomena();
 }
 
-QCoro::Task<bool> CloudController::getSampel()
+QCoro::Task<bool> CloudController::getSampel(QString *failure)
 {
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
@@ -89,13 +89,14 @@ QCoro::Task<bool> CloudController::getSampel()
         });
         list = co_await building;
     } catch (const std::exception &e) {
+        if (failure)
+            *failure = officerText(e);
         if (!self)
             co_return false;
         devlog::write(QStringLiteral("Init Error get Sampel: ") + errorText(e));
-        if (stillFor(run)) {
-            pesanErrorSampel_ = errorText(e);
-            emit changed();
-        }
+        // The error of the last failed load, even when the officer changed while it was on its way.
+        pesanErrorSampel_ = officerText(e);
+        emit changed();
         co_return false;
     }
     if (!self || !stillFor(run))
@@ -141,7 +142,7 @@ QCoro::Task<bool> CloudController::getUpdating()
     co_return true;
 }
 
-QCoro::Task<bool> CloudController::getPetugas()
+QCoro::Task<bool> CloudController::getPetugas(QString *failure)
 {
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
@@ -152,10 +153,10 @@ QCoro::Task<bool> CloudController::getPetugas()
         rows = co_await wholeWorksheet(*context_.sheets, worksheets::petugas);
         officers = Petugas::fromRows(rows);
     } catch (const std::exception &e) {
-        if (self) {
+        if (failure)
+            *failure = officerText(e);
+        if (self)
             devlog::write(QStringLiteral("Init Error get Petugas: ") + errorText(e));
-            pesanErrorPetugas_ = errorText(e);
-        }
         co_return false;
     }
     if (!self)
@@ -171,7 +172,7 @@ QCoro::Task<bool> CloudController::getPetugas()
     co_return true;
 }
 
-QCoro::Task<bool> CloudController::getGk()
+QCoro::Task<bool> CloudController::getGk(QString *failure)
 {
     QPointer<CloudController> self(this);
     const auto work = pending_.start();
@@ -183,9 +184,12 @@ QCoro::Task<bool> CloudController::getGk()
         const std::vector<Gk> lines = Gk::fromRows(rows);
         const auto line = std::find_if(lines.begin(), lines.end(), [&](const Gk &gk) { return regency && gk.kode == regency; });
         if (line == lines.end())
-            throw LoadError(QStringLiteral("no poverty line for the regency \"%1\"").arg(regency.value_or(QString())));
+            throw LoadError(QStringLiteral("no poverty line for the regency \"%1\"").arg(regency.value_or(QString())),
+                            QStringLiteral("Garis kemiskinan kabupaten ini belum ada di spreadsheet. Hubungi admin."));
         found = *line;
     } catch (const std::exception &e) {
+        if (failure)
+            *failure = officerText(e);
         if (self)
             devlog::write(QStringLiteral("Init Error get Garis Kemiskinan: ") + errorText(e));
         co_return false;

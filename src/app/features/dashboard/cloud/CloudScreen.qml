@@ -13,21 +13,6 @@ Page {
 
     background: Rectangle { color: MyApp.theme.background }
 
-    Connections {
-        target: root.controller
-        function onKuesionerTerkirim() {
-            Dialogs.open({
-                title: "Update Kuesioner",
-                content: successContent,
-                buttons: [{ text: "Siap", color: MyApp.theme.darkGreen }]
-            })
-        }
-    }
-    Component {
-        id: successContent
-        SuccessAnimation {}
-    }
-
     Flickable {
         id: page
         objectName: "cloudPage"

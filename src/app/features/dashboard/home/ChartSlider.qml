@@ -3,16 +3,32 @@ import QtQuick.Controls
 import Kawero
 
 // A set of progress charts: the three charts in a slider turned by hand, a page each at full
-// width, looping from the last back to the first; a spinner while the set has no entries.
+// width, looping from the last back to the first. While the set has no entries: a spinner when
+// they are being read, else a word that there is no data yet and that a pull loads it.
 Item {
     id: root
     required property ProgressCharts charts
+    property bool loading: false
 
     BusyIndicator {
         objectName: "chartSpinner"
-        anchors.centerIn: parent
-        visible: root.charts.kosong
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 40
+        visible: root.charts.kosong && root.loading
         running: visible
+    }
+
+    Label {
+        objectName: "chartEmpty"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 40
+        width: parent.width - 64
+        visible: root.charts.kosong && !root.loading
+        text: "Belum ada data. Tarik layar ke bawah untuk memuat."
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        color: MyApp.theme.textMuted
+        font.pixelSize: 15
     }
 
     PathView {

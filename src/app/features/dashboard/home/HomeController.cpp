@@ -22,6 +22,7 @@ void HomeBinding::dependencies(AppContext &context)
 HomeController::HomeController(AppContext &context, QObject *parent)
     : Controller(parent)
     , context_(context)
+    , pull_(*context.clock, *context.notices, this, [this] { emit changed(); })
     , jadwalSlider_(*context.clock, context.dialogs, context.navigator)
     , pilihPetugas_(*this, context)
 {

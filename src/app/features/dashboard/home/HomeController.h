@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/core/Controller.h"
+#include "app/core/ListRefresh.h"
 #include "app/core/PendingWork.h"
-#include "app/core/RefreshState.h"
 #include "app/features/dashboard/home/JadwalModel.h"
 #include "app/features/dashboard/home/Kabupaten.h"
 #include "app/features/dashboard/home/OfficerSheet.h"
@@ -41,6 +41,7 @@ class HomeController : public Controller {
     Q_PROPERTY(QString pesanError READ pesanError NOTIFY changed)
     Q_PROPERTY(bool tampilProvinsi READ tampilProvinsi WRITE setTampilProvinsi NOTIFY changed)
     Q_PROPERTY(kawero::Refresh::State refreshState READ refreshState NOTIFY changed)
+    Q_PROPERTY(bool memuat READ memuat NOTIFY changed)
     Q_PROPERTY(kawero::ProgressCharts *grafik READ grafik CONSTANT)
     Q_PROPERTY(kawero::SlideAutoplay *jadwalSlider READ jadwalSlider CONSTANT)
     Q_PROPERTY(kawero::OfficerSheet *pilihPetugas READ pilihPetugas CONSTANT)
@@ -59,11 +60,13 @@ public:
     JadwalModel *listJadwal() { return &listJadwal_; }
     const std::vector<Kabupaten> &listKabupaten() const { return listKabupaten_; }
     QString kabkotaTerpilih() const { return kabkotaTerpilih_; } // chosen in the selection sheet
-    // The error of the most recent failed attempt to read regency progress; a later success
-    // leaves it.
+    // The error of the most recent failed attempt to read regency progress, as the officer reads
+    // it (Indonesian; the log has the detail); a later success leaves it.
     QString pesanError() const { return pesanError_; }
     bool tampilProvinsi() const { return tampilProvinsi_; }
-    Refresh::State refreshState() const { return refreshState_; }
+    Refresh::State refreshState() const { return pull_.state(); }
+    // Regency progress is being read (the charts show a spinner while they have nothing yet).
+    bool memuat() const { return regencyReads_ > 0; }
     ProgressCharts *grafik() { return &grafik_; }
     SlideAutoplay *jadwalSlider() { return &jadwalSlider_; }
     OfficerSheet *pilihPetugas() { return &pilihPetugas_; }
@@ -90,8 +93,9 @@ public:
     // Pull-to-refresh: the officer list, then regency progress, then the schedule, each after the
     // one before, whether it failed or not. When all three were read: completed and a green
     // "Berhasil"; otherwise failed, and an orange notice with the error of the first step that
-    // failed in this refresh. After RefreshWatchdog::kTimeoutMs without an end: idle and a grey "Refresh
-    // ulang ki"; the refresh goes on and its own end follows.
+    // failed in this refresh. One refresh at a time (ListRefresh): a pull while one runs only says
+    // so. After ListRefresh::kTimeoutMs without an end: idle and a grey "Refresh ulang ki"; the
+    // refresh goes on and its own end follows.
     Q_INVOKABLE void refreshData();
     QCoro::Task<bool> refresh();
 
@@ -110,7 +114,8 @@ private:
     QString pesanError_;
     QString pesanErrorJadwal_;
     bool tampilProvinsi_ = true;
-    Refresh::State refreshState_ = Refresh::Idle;
+    ListRefresh pull_;
+    int regencyReads_ = 0; // getData runs under way
     ProgressCharts grafik_;
     SlideAutoplay jadwalSlider_;
     OfficerSheet pilihPetugas_;

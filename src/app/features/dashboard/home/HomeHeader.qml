@@ -12,16 +12,12 @@ RowLayout {
 
     spacing: 0
 
-    Label {
+    Greeting {
         objectName: "homeGreeting"
         Layout.preferredWidth: header.screenWidth * 0.7
         Layout.maximumWidth: header.screenWidth * 0.7
-        text: header.cloud.greeting
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        font.pixelSize: 24
-        font.weight: Font.DemiBold
-        color: "#212121"
+        name: header.cloud.greetingName
+        role: header.cloud.greetingRole
     }
     Item { Layout.fillWidth: true }
     SearchButton {

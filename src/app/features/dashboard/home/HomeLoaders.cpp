@@ -6,7 +6,6 @@
 #include "app/core/DevLog.h"
 #include "app/core/LoadError.h"
 #include "app/core/Notices.h"
-#include "app/core/RefreshWatchdog.h"
 #include "app/features/dashboard/cloud/CloudController.h"
 #include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
@@ -40,7 +39,7 @@ QCoro::Task<bool> HomeController::getJadwal()
     } catch (const std::exception &e) {
         devlog::write(QStringLiteral("Init Error yayaya: ") + errorText(e));
         if (self)
-            pesanErrorJadwal_ = errorText(e);
+            pesanErrorJadwal_ = officerText(e);
         co_return false;
     }
     if (!self)
@@ -77,7 +76,7 @@ QCoro::Task<bool> HomeController::getDataTemp(WorksheetUse regencies)
         co_return true;
     } catch (const std::exception &e) {
         if (self) {
-            pesanError_ = errorText(e);
+            pesanError_ = officerText(e);
             emit changed();
         }
         devlog::write(QStringLiteral("Init Error: ") + errorText(e));
@@ -89,15 +88,19 @@ QCoro::Task<bool> HomeController::getData()
 {
     QPointer<HomeController> self(this);
     const auto work = pending_.start();
+    ++regencyReads_;
+    emit changed();
     bool ok = co_await getDataTemp(worksheets::kabupaten);
     devlog::write(QStringLiteral("cek tahap kedua"));
-    if (ok)
-        co_return true;
-    if (!self)
-        co_return false;
-    ok = co_await getDataTemp(worksheets::kabupatenCadangan);
-    devlog::write(QStringLiteral("cek tahap pertama"));
-    devlog::write(ok ? QStringLiteral("cek salah") : QStringLiteral("log salah salah"));
+    if (!ok && self) {
+        ok = co_await getDataTemp(worksheets::kabupatenCadangan);
+        devlog::write(QStringLiteral("cek tahap pertama"));
+        devlog::write(ok ? QStringLiteral("cek salah") : QStringLiteral("log salah salah"));
+    }
+    if (self) {
+        --regencyReads_;
+        emit changed();
+    }
     co_return ok;
 }
 
@@ -108,20 +111,21 @@ void HomeController::refreshData()
 
 QCoro::Task<bool> HomeController::refresh()
 {
+    if (!pull_.start())
+        co_return false;
     QPointer<HomeController> self(this);
     const auto work = pending_.start();
-    RefreshWatchdog watchdog(*context_.clock, *context_.notices, this, refreshState_, [this] { emit changed(); });
 
     // The error of the first step that fails in this refresh: an older one is never shown.
     std::optional<QString> failure;
-    QPointer<CloudController> shared = cloud();
-    bool petugas = false;
-    if (shared)
-        petugas = co_await shared->getPetugas();
-    if (!self)
-        co_return false;
-    if (!petugas)
-        failure = shared ? shared->pesanErrorPetugas() : QString();
+    if (CloudController *shared = cloud()) {
+        QString petugasError;
+        const bool petugas = co_await shared->getPetugas(&petugasError);
+        if (!self)
+            co_return false;
+        if (!petugas)
+            failure = petugasError;
+    }
     const bool data = co_await getData();
     if (!self)
         co_return false;
@@ -132,10 +136,8 @@ QCoro::Task<bool> HomeController::refresh()
         co_return false;
     if (!jadwal && !failure)
         failure = pesanErrorJadwal_;
-    watchdog.end();
 
-    refreshState_ = failure ? Refresh::Failed : Refresh::Completed;
-    emit changed();
+    pull_.finish(!failure);
     if (failure)
         context_.notices->show(*failure, Notices::Error);
     else

@@ -101,6 +101,7 @@ Page {
                 width: parent.width
                 height: root.screenHeight - 100
                 charts: root.controller.grafik
+                loading: root.controller.memuat
             }
         }
     }

@@ -35,7 +35,8 @@ void OfficerSheet::buka()
     petugas_.setLabels({});
     regencies_.clear();
     officers_.clear();
-    kabupatenDipilih_.clear();
+    // The regency of an earlier choice still limits the officers: the field shows it.
+    kabupatenDipilih_ = home_.kabkotaTerpilih();
     petugasDipilih_.clear();
     bisaSimpan_ = false;
     emit changed();

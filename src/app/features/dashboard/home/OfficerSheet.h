@@ -35,7 +35,9 @@ public:
     QString petugasDipilih() const { return petugasDipilih_; }     // shown in the second
     bool bisaSimpan() const { return bisaSimpan_; }
 
-    // The sheet opens: both drop-downs show nothing chosen, and the officer list is read again.
+    // The sheet opens: the regency drop-down shows the regency that limits the officers (the one
+    // chosen in an earlier opening, if any), the officer drop-down nothing, and the officer list
+    // is read again.
     Q_INVOKABLE void buka();
     // The regency list opens: its entries are the regencies of the progress list now.
     Q_INVOKABLE void bukaKabupaten();

@@ -22,10 +22,15 @@ Item {
         list.open()
     }
 
+    // For a screen reader, the field is a drop-down named by what it shows: its label, and the
+    // entry chosen.
     Rectangle {
         objectName: "dropdownField"
         anchors.fill: parent
         anchors.topMargin: 6
+        Accessible.role: Accessible.ComboBox
+        Accessible.name: dropdown.shown.length > 0 ? dropdown.label + ": " + dropdown.shown : dropdown.label
+        Accessible.onPressAction: dropdown.open()
         radius: 8
         color: "white"
         border.color: list.opened ? MyApp.theme.primary : "#9E9E9E"
@@ -97,6 +102,7 @@ Item {
                 objectName: "dropdownSearch"
                 Layout.fillWidth: true
                 placeholderText: "Cari"
+                Accessible.name: placeholderText
                 onTextEdited: if (dropdown.choices) dropdown.choices.search = text
             }
             ListView {
@@ -111,6 +117,8 @@ Item {
                     required property string label
                     objectName: dropdown.objectName + "Entry" + index
                     width: ListView.view.width
+                    text: entry.label
+                    Accessible.name: entry.label // its name for a screen reader
                     contentItem: Text {
                         text: entry.label
                         textFormat: Text.PlainText

@@ -7,11 +7,29 @@ Page {
     id: root
     objectName: "dashboardScreen"
     readonly property DashboardController controller: Registry.dashboard()
+    readonly property CloudController cloud: Registry.cloud()
 
     background: Rectangle { color: MyApp.theme.background }
 
     // The code page's question text: made with the dashboard, so it outlives the page.
     EditableText { id: teksPertanyaan }
+
+    // The outcome of a sync of the offline list, started on the sample page, is shown here: the
+    // page may have been swiped away, and discarded, before the sync ends.
+    Connections {
+        target: root.cloud
+        function onKuesionerTerkirim() {
+            Dialogs.open({
+                title: "Update Kuesioner",
+                content: successContent,
+                buttons: [{ text: "Siap", color: MyApp.theme.darkGreen }]
+            })
+        }
+    }
+    Component {
+        id: successContent
+        SuccessAnimation {}
+    }
 
     ListView {
         id: pages

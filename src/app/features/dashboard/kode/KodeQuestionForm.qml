@@ -19,26 +19,35 @@ Item {
         running: visible
     }
 
-    TextArea {
-        objectName: "questionInput"
+    // A long question scrolls inside the box, and the caret stays in view while typing.
+    ScrollView {
+        id: scroll
+        objectName: "questionScroll"
         anchors.fill: parent
         visible: !form.sending
-        textFormat: TextEdit.PlainText
-        wrapMode: TextEdit.Wrap
-        placeholderText: "Contoh : Operator Mesin di PT Vale"
-        placeholderTextColor: MyApp.theme.textMuted
-        font.pixelSize: 13
-        topPadding: 10
-        leftPadding: 10
-        rightPadding: 10
+        clip: true
         background: Rectangle {
             radius: 4
             color: "#EEEEEE"
         }
-        text: form.draft ? form.draft.text : ""
-        onTextChanged: {
-            if (form.draft)
-                form.draft.text = text
+
+        TextArea {
+            objectName: "questionInput"
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            placeholderText: "Contoh : Operator Mesin di PT Vale"
+            placeholderTextColor: MyApp.theme.textMuted
+            font.pixelSize: 13
+            topPadding: 10
+            leftPadding: 10
+            rightPadding: 10
+            bottomPadding: 10
+            background: null
+            text: form.draft ? form.draft.text : ""
+            onTextChanged: {
+                if (form.draft)
+                    form.draft.text = text
+            }
         }
     }
 }
