@@ -7,6 +7,7 @@
 // benchmark per process (--benchmark_filter) for a clean peak.
 #include "DemoService.h"
 #include "Probes.h"
+#include "ServedWorkbook.h"
 #include "SupervisorStore.h"
 
 #include "app/core/AppContext.h"
@@ -17,16 +18,11 @@
 #include "data/store/LocalStore.h"
 #include "data/store/OfflineList.h"
 #include "data/store/StoreKeys.h"
-#include "support/KeyDocuments.h"
 #include "support/RunTask.h"
-
-#include <demo/DemoProvince.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -71,58 +67,6 @@ struct Phone {
     }
 };
 
-// A workbook served by the emulator's command line in a process of its own, reached with one
-// service account under every key setting.
-struct ServedWorkbook {
-    QTemporaryDir dir;
-    QProcess emulator;
-    SystemClock clock;
-    test::KeyPair key = test::makeKeyDocument(QStringLiteral("bench@kawero-test.iam.gserviceaccount.com"));
-    std::unique_ptr<SheetsGateway> gateway;
-
-    explicit ServedWorkbook(nlohmann::ordered_json workbook)
-    {
-        workbook["accounts"][key.clientEmail.toStdString()] = {{"public_key", key.publicKeyPem.toStdString()}};
-        workbook["spreadsheets"][bench::DemoService::kSpreadsheetId]["editors"] =
-            nlohmann::ordered_json::array({key.clientEmail.toStdString()});
-        QFile file(dir.filePath("workbook.json"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(workbook.dump())) < 0)
-            throw std::runtime_error("cannot write the workbook");
-        file.close();
-
-        const QString portFile = dir.filePath("port");
-        emulator.start(QStringLiteral(KAWERO_EMULATOR), {"serve", "--data", file.fileName(), "--port", "0", "--port-file",
-                                                          portFile, "--quiet"});
-        QFile port(portFile);
-        for (int i = 0; i < 200 && !(port.exists() && port.size() > 0); ++i)
-            QThread::msleep(50);
-        if (!port.open(QIODevice::ReadOnly))
-            throw std::runtime_error("the emulator did not start");
-        Settings settings;
-        settings.spreadsheetId = QString::fromLatin1(bench::DemoService::kSpreadsheetId);
-        settings.serviceAccountA = key.document;
-        settings.serviceAccountB = key.document;
-        settings.sheetsEndpoint = QUrl(QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(port.readAll().trimmed()));
-        gateway = std::make_unique<SheetsGateway>(settings, clock);
-    }
-    ~ServedWorkbook()
-    {
-        emulator.terminate();
-        emulator.waitForFinished();
-    }
-};
-
-// The province, all households in the first supervisor's regency.
-nlohmann::ordered_json regencyProvince()
-{
-    demo::Options options;
-    options.households = kHouseholds;
-    options.today = QDate(2026, 12, 17);
-    nlohmann::ordered_json workbook = demo::generateProvince(options);
-    bench::gatherInOneRegency(workbook);
-    return workbook;
-}
-
 // A supervisor's store with the regency's households, written by the demo store writer in a
 // process of its own, in dir. False when it was not written.
 bool writeSupervisorStore(const QString &dir)
@@ -143,10 +87,10 @@ Petugas supervisor(SheetsGateway &gateway)
 
 void BM_GetSampel(benchmark::State &state)
 {
-    ServedWorkbook province(regencyProvince());
-    Phone phone(province.gateway.get());
+    bench::ServedWorkbook province(bench::regencyProvince(kHouseholds));
+    Phone phone(&province.gateway());
     CloudController cloud(phone.context);
-    cloud.pilihPetugas(supervisor(*province.gateway)); // also the token and worksheet list
+    cloud.pilihPetugas(supervisor(province.gateway())); // also the token and worksheet list
     while (cloud.pendingWork() > 0)
         QCoreApplication::processEvents();
 
@@ -218,8 +162,8 @@ void BM_SyncAfterRegencyStored(benchmark::State &state)
     workbook["spreadsheets"][bench::DemoService::kSpreadsheetId]["sheets"] = nlohmann::ordered_json::parse(R"([
         {"sheetId": 0, "title": "sampel", "rows": [["no", "nama", "sPencacahan", "r101"],
             ["1", "Ani", "Belum", ""], ["2", "Budi", "Belum", ""], ["3", "Citra", "Belum", ""]]}])");
-    ServedWorkbook served(std::move(workbook));
-    Phone phone(served.gateway.get());
+    bench::ServedWorkbook served(std::move(workbook));
+    Phone phone(&served.gateway());
     CloudController cloud(phone.context);
     const Json entry = {{"id", "2"}, {"sPencacahan", "Sudah"}, {"r101", "3"}};
     test::run(offline::queue(*phone.store, entry));
