@@ -235,6 +235,11 @@ Item {
             compare(wheels.implicitHeight, 200)
             compare(findChild(wheels, "rodaJam").currentIndex, 10)
             compare(findChild(wheels, "rodaTahun").count, 1)
+            const bulan = findChild(wheels, "rodaBulan")
+            waitForRendering(wheels) // laid out with the time's wheels
+            compare(bulan.width, 2 * findChild(wheels, "rodaMenit").width)
+            compare(findChild(wheels, "rodaMenit").width, (wheels.width - 16) / 6)
+            verify(bulan.currentItem.implicitWidth <= bulan.width)
             findChild(wheels, "rodaMenit").currentIndex = 45
             mouseClick(findChild(popup.footer, "dialogButton0"))
             closed()
@@ -261,7 +266,14 @@ Item {
             compare(wheels.implicitHeight, 400)
             compare(findChild(wheels, "rodaTahun").count, 1)
             verify(!findChild(wheels, "rodaJam").visible)
-            findChild(wheels, "rodaBulan").currentIndex = 2
+            // The wheels share the popup's width, the month's names whole in theirs.
+            const bulan = findChild(wheels, "rodaBulan")
+            waitForRendering(wheels)
+            compare(bulan.width, 2 * findChild(wheels, "rodaHari").width)
+            compare(bulan.width + findChild(wheels, "rodaHari").width + findChild(wheels, "rodaTahun").width,
+                    wheels.width - 16)
+            verify(bulan.currentItem.implicitWidth <= bulan.width)
+            bulan.currentIndex = 2
             compare(findChild(cacah, "dateValue").text, "05-03-2026")
             mouseClick(findChild(popup.footer, "dialogButton0"))
             closed()

@@ -67,11 +67,15 @@ Item {
         siap = true
     }
 
+    // The row's width in shares: the month wheel takes two, every other wheel one.
+    readonly property int bagianSemua: denganJam ? 6 : 4
+
     component Roda: Tumbler {
         id: wheel
         property var teks: index => String(index)
+        property int bagian: 1
         Layout.fillHeight: true
-        Layout.fillWidth: true
+        Layout.preferredWidth: (picker.width - 16) * bagian / picker.bagianSemua
         visibleItemCount: 5
         delegate: Component {
             Label {
@@ -99,7 +103,7 @@ Item {
             id: bulanWheel
             objectName: "rodaBulan"
             model: 12
-            Layout.preferredWidth: 2
+            bagian: 2
             teks: index => Qt.locale("id_ID").standaloneMonthName(index, Locale.ShortFormat)
         }
         Roda {
