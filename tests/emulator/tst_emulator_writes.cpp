@@ -96,12 +96,14 @@ private slots:
         QTest::newRow("JSON boolean") << Json(false) << Json(false) << Json(false);
     }
 
+    // Typing as a spreadsheet in en_US reads it.
     void valueInput()
     {
         QFETCH(Json, input);
         QFETCH(Json, userEntered);
         QFETCH(Json, raw);
         WriteFixture w;
+        QVERIFY(w.fixture.emulator.setLocale(kSpreadsheet, QStringLiteral("en_US")));
         for (const auto &[option, expected] : {std::pair{"USER_ENTERED", userEntered}, std::pair{"RAW", raw}}) {
             const Reply reply = w.client.sendJson("PUT", kSpreadsheetPath + "/values/Sheet1!A1?valueInputOption=" + option,
                                                   Json{{"values", Json::array({Json::array({"before", input})})}});
@@ -109,6 +111,47 @@ private slots:
             const Json row = expected.is_null() ? Json{"before"} : Json{"before", expected};
             QCOMPARE_JSON(w.fixture.rows(QStringLiteral("Sheet1"))[0], row);
         }
+    }
+
+    // Typing as a spreadsheet in id_ID reads it: "," for decimals, "." for thousands, and dates
+    // day first, kept as the days since 30 December 1899 (and the fraction of the day).
+    void valueInputInIndonesian_data()
+    {
+        QTest::addColumn<Json>("input");
+        QTest::addColumn<Json>("userEntered");
+
+        QTest::newRow("decimal comma") << Json("1,5") << Json(1.5);
+        QTest::newRow("thousands point") << Json("1.234") << Json(1234);
+        QTest::newRow("both, signed") << Json(" -1.234,5 ") << Json(-1234.5);
+        QTest::newRow("whole number") << Json("42") << Json(42);
+        QTest::newRow("en_US grouping stays text") << Json("1,234.5") << Json("1,234.5");
+        QTest::newRow("date") << Json("05-09-2022") << Json(44809);
+        QTest::newRow("date with slashes, no zeros") << Json("5/9/2022") << Json(44809);
+        QTest::newRow("date and time") << Json("05-09-2022 14:07") << Json(44809 + 847.0 / 1440.0);
+        QTest::newRow("date and time with seconds") << Json("05-09-2022 14:07:30")
+                                                    << Json(44809 + 50850.0 / 86400.0);
+        QTest::newRow("no such day stays text") << Json("31-02-2022") << Json("31-02-2022");
+        QTest::newRow("no such hour stays text") << Json("05-09-2022 24:00") << Json("05-09-2022 24:00");
+        QTest::newRow("two dates stay text") << Json("05-09-2022 14:07,06-09-2022 08:00")
+                                             << Json("05-09-2022 14:07,06-09-2022 08:00");
+        QTest::newRow("apostrophe keeps a date as text") << Json("'05-09-2022") << Json("05-09-2022");
+        QTest::newRow("coordinate south of the equator") << Json("-5.14, 119.43") << Json{{"formula", "=-5.14, 119.43"}};
+    }
+
+    void valueInputInIndonesian()
+    {
+        QFETCH(Json, input);
+        QFETCH(Json, userEntered);
+        WriteFixture w;
+        QVERIFY(w.fixture.emulator.setLocale(kSpreadsheet, QStringLiteral("id_ID")));
+        const Reply reply = w.client.sendJson("PUT", kSpreadsheetPath + "/values/Sheet1!A1?valueInputOption=USER_ENTERED",
+                                              Json{{"values", Json::array({Json::array({input})})}});
+        QCOMPARE(reply.status, 200);
+        QCOMPARE_JSON(w.fixture.rows(QStringLiteral("Sheet1"))[0], Json::array({userEntered}));
+        const Reply read = w.client.get(kSpreadsheetPath + "/values/Sheet1!A1?valueRenderOption=UNFORMATTED_VALUE");
+        QCOMPARE(read.status, 200);
+        const Json shown = userEntered.is_object() ? Json("#ERROR!") : userEntered;
+        QCOMPARE_JSON(read.json()["values"][0][0], shown);
     }
 
     void rendering_data()

@@ -9,6 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace kawero;
 using namespace kawero::test;
 
@@ -70,11 +73,26 @@ void PertanyaanKirimTest::savedAnswersReachTheRowAsGiven()
     c.jamSekarang("jamKunjungan");
     c.tanggalSekarang("tglCacah");
     QVERIFY(c.bisaSimpan());
+    // Every state the screen is told of, from Save until the send ends.
+    struct Seen {
+        bool aman;
+        bool bisaSimpan;
+        K kiriman;
+    };
+    std::vector<Seen> seen;
+    QObject::connect(&c, &PertanyaanController::changed, &c,
+                     [&] { seen.push_back({c.jawabanAman(), c.bisaSimpan(), c.kiriman()}); });
     c.updateSampel();
-    QTRY_VERIFY(c.jawabanAman()); // on the device before anything is sent
     QVERIFY(!c.bisaSimpan()); // one save at a time
     QTRY_COMPARE(c.kiriman(), K::Terkirim);
     f.settle();
+    // On the device before it was sent, and Save off until the send had ended.
+    const auto firstSafe = std::find_if(seen.begin(), seen.end(), [](const Seen &s) { return s.aman; });
+    QVERIFY(firstSafe != seen.end());
+    QCOMPARE(firstSafe->kiriman, K::Mengirim);
+    for (const Seen &s : seen)
+        if (s.kiriman != K::Terkirim)
+            QVERIFY(!s.bisaSimpan);
 
     // Every answer reads back from the spreadsheet exactly as the officer gave it.
     const std::vector<std::pair<const char *, const char *>> expected = {

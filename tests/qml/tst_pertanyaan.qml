@@ -285,6 +285,88 @@ Item {
             card.destroy()
         }
 
+        // The road of one result: the household's card, an answer of each type given on the
+        // screen, Save, the row in the spreadsheet; then without a way to write, Save keeps the
+        // answers and the badge rises; the sample tab's sync sends them and the badge falls.
+        function test_roadOfOneResult() {
+            Navigator.back()
+            const cloud = Registry.cloud()
+            cloud.startGetSampel()
+            tryCompare(cloud.listSampel, "count", 2)
+            const card = createTemporaryObject(dataCard, root, { controller: cloud, width: 380, height: 700 })
+            waitForRendering(card)
+            mouseClick(findChild(card, "ruta1")) // Budi
+            tryVerify(() => stack.currentItem.objectName === "pertanyaanView")
+            screen = stack.currentItem
+            card.visible = false // the sample tab lies under the questionnaire
+
+            mouseClick(item("opsi_sPencacahan_0"))
+            scrollTo("r203k")
+            const number = item("angka_r203k")
+            number.forceActiveFocus()
+            number.selectAll()
+            for (const c of "1234")
+                keyClick(c)
+            scrollTo("koordinat")
+            const box = item("koordinat_koordinat")
+            mouseClick(findChild(box, "provManual"))
+            tryCompare(Dialogs, "openCount", 1)
+            const field = findChild(dialogs.openDialogs[0].contentItem, "koordinatField")
+            tryVerify(() => field.activeFocus)
+            for (const c of "-4.25, 119.5")
+                keyClick(c)
+            mouseClick(findChild(dialogs.openDialogs[0].footer, "dialogButton1"))
+            closed()
+            scrollTo("jamKunjungan")
+            mouseClick(item("jamSekarang_jamKunjungan"))
+            scrollTo("tglCacah")
+            mouseClick(findChild(item("tanggal_tglCacah"), "dateSekarang"))
+            item("listPertanyaan").positionViewAtEnd()
+            waitForRendering(item("listPertanyaan"))
+            mouseClick(item("saveButton"))
+            tryCompare(Dialogs, "openCount", 1)
+            tryCompare(findChild(dialogs.openDialogs[0].contentItem, "hasilPesan"), "text", "Jawaban terkirim.")
+            let row = TestControls.sheet("sampel")[2]
+            compare(row.slice(4, 6), ["Sudah", 1234])
+            compare(row.slice(10, 13), ["-4.25, 119.5", "17-12-2026 10:00", "17-12-2026"])
+            mouseClick(findChild(dialogs.openDialogs[0].footer, "dialogButton0")) // Siap
+            closed()
+
+            // No way to write: the second save is kept, and counted.
+            TestControls.refuse("PUT", "/values/")
+            TestControls.refuse("POST", "/values")
+            card.visible = true
+            mouseClick(findChild(card, "ruta1"))
+            tryVerify(() => stack.currentItem.objectName === "pertanyaanView")
+            screen = stack.currentItem
+            card.visible = false
+            mouseClick(item("opsi_sPencacahan_1"))
+            item("listPertanyaan").positionViewAtEnd()
+            waitForRendering(item("listPertanyaan"))
+            mouseClick(item("saveButton"))
+            tryCompare(Dialogs, "openCount", 1)
+            tryCompare(findChild(dialogs.openDialogs[0].contentItem, "hasilPesan"), "text",
+                       "Belum terkirim. Jawaban disimpan di HP ini dan dikirim nanti lewat tombol kirim di halaman Sampel.")
+            compare(cloud.jumlahOffline, 1)
+            compare(TestControls.sheet("sampel")[2][4], "Sudah")
+            mouseClick(findChild(dialogs.openDialogs[0].footer, "dialogButton0"))
+            closed()
+
+            // The way back: the sample tab's sync sends them.
+            TestControls.clearFaults()
+            cloud.updateKuesioner()
+            tryCompare(cloud, "jumlahOffline", 0)
+            tryVerify(() => TestControls.offlineList() === "")
+            row = TestControls.sheet("sampel")[2]
+            compare(row[4], "Belum")
+            compare(row[5], 1234)
+            card.destroy()
+            // Put back for the other cases.
+            TestControls.setSheet("sampel", [TestControls.sheet("sampel")[0], TestControls.sheet("sampel")[1],
+                                             ["8", "Budi", "P1", "7601", "Belum", "3", "3", "1", "1", "Tidak", "", "", "",
+                                              "", "4"]])
+        }
+
         // A second tap while the first questionnaire opens: each screen has its own visit, and
         // each saves into its own household's row.
         function test_secondTapHasItsOwnVisit() {

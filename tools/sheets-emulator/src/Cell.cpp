@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -37,11 +38,30 @@ std::string lowered(std::string text)
     return text;
 }
 
-// Text a person typed that the service reads as a number: sign, digits (grouped by thousands
-// with "," or not), fraction, exponent.
-std::optional<double> typedNumber(const std::string &text)
+// How a locale reads typed numbers and dates: its decimal and grouping marks, and whether it
+// reads day-month-year dates. Indonesian locales write 1.234,5 and 05-09-2022; every other
+// locale is read as en_US (1,234.5, and no dates).
+struct Typing
 {
-    static const std::regex pattern(R"(^[+-]?(\d{1,3}(,\d{3})+|\d*)(\.\d*)?([eE][+-]?\d+)?$)");
+    char decimal = '.';
+    char group = ',';
+    bool dayMonthYear = false;
+};
+
+Typing typingOf(const std::string &locale)
+{
+    if (locale == "id" || locale.rfind("id_", 0) == 0)
+        return {',', '.', true};
+    return {};
+}
+
+// Text a person typed that the service reads as a number: sign, digits (grouped by thousands
+// with the locale's grouping mark or not), fraction after its decimal mark, exponent.
+std::optional<double> typedNumber(const std::string &text, const Typing &typing)
+{
+    static const std::regex pointDecimals(R"(^[+-]?(\d{1,3}(,\d{3})+|\d*)(\.\d*)?([eE][+-]?\d+)?$)");
+    static const std::regex commaDecimals(R"(^[+-]?(\d{1,3}(\.\d{3})+|\d*)(,\d*)?([eE][+-]?\d+)?$)");
+    const std::regex &pattern = typing.decimal == ',' ? commaDecimals : pointDecimals;
     std::string candidate = trimmed(text);
     if (!std::regex_match(candidate, pattern) || !std::any_of(candidate.begin(), candidate.end(), [](char c) {
             return c >= '0' && c <= '9';
@@ -52,7 +72,8 @@ std::optional<double> typedNumber(const std::string &text)
                      mantissaEnd == std::string::npos ? candidate.end() : candidate.begin() + long(mantissaEnd),
                      [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
-    candidate.erase(std::remove(candidate.begin(), candidate.end(), ','), candidate.end());
+    candidate.erase(std::remove(candidate.begin(), candidate.end(), typing.group), candidate.end());
+    std::replace(candidate.begin(), candidate.end(), typing.decimal, '.');
     if (candidate.front() == '+')
         candidate.erase(0, 1);
     double value = 0;
@@ -62,7 +83,30 @@ std::optional<double> typedNumber(const std::string &text)
     return value == 0.0 ? 0.0 : value;
 }
 
-Cell typedValue(const std::string &text)
+// A date typed day first ("05-09-2022", "5/9/2022"), with a time of day or not ("05-09-2022
+// 14:07", "... 14:07:30"), as the service keeps it: the days since 30 December 1899 and the
+// fraction of the day.
+std::optional<double> typedDate(const std::string &text)
+{
+    static const std::regex pattern(R"(^(\d{1,2})[-/](\d{1,2})[-/](\d{4})(\s+(\d{1,2}):(\d{2})(:(\d{2}))?)?$)");
+    std::smatch m;
+    const std::string candidate = trimmed(text);
+    if (!std::regex_match(candidate, m, pattern))
+        return std::nullopt;
+    using namespace std::chrono;
+    const year_month_day date{year(std::stoi(m[3])), month(unsigned(std::stoi(m[2]))), day(unsigned(std::stoi(m[1])))};
+    if (!date.ok())
+        return std::nullopt;
+    const int hours = m[5].matched ? std::stoi(m[5]) : 0;
+    const int minutes = m[6].matched ? std::stoi(m[6]) : 0;
+    const int seconds = m[8].matched ? std::stoi(m[8]) : 0;
+    if (hours > 23 || minutes > 59 || seconds > 59)
+        return std::nullopt;
+    const auto days = (sys_days(date) - sys_days(year(1899) / December / 30)).count();
+    return double(days) + double(hours * 3600 + minutes * 60 + seconds) / 86400.0;
+}
+
+Cell typedValue(const std::string &text, const Typing &typing)
 {
     if (text.empty())
         return std::monostate{};
@@ -73,8 +117,12 @@ Cell typedValue(const std::string &text)
     }
     if (text.front() == '=')
         return Formula{text};
-    if (const auto number = typedNumber(text))
+    if (const auto number = typedNumber(text, typing))
         return *number;
+    if (typing.dayMonthYear) {
+        if (const auto date = typedDate(text))
+            return *date;
+    }
     // A sign before what is no number starts a formula, as it does for a person typing it
     // ("+62 812 3456" shows #ERROR!); the cell keeps it with "=" in front. A sign alone is text.
     if (text.size() > 1 && (text.front() == '+' || text.front() == '-'))
@@ -137,7 +185,7 @@ Json cellToFile(const Cell &cell)
         cell);
 }
 
-std::optional<Cell> cellFromInput(const Json &value, ValueInput input)
+std::optional<Cell> cellFromInput(const Json &value, ValueInput input, const std::string &locale)
 {
     switch (value.type()) {
     case Json::value_t::null: return std::nullopt;
@@ -148,7 +196,7 @@ std::optional<Cell> cellFromInput(const Json &value, ValueInput input)
     case Json::value_t::string: {
         const auto text = value.get<std::string>();
         if (input == ValueInput::UserEntered)
-            return typedValue(text);
+            return typedValue(text, typingOf(locale));
         return text.empty() ? Cell(std::monostate{}) : Cell(text);
     }
     default: throw std::invalid_argument(value.is_array() ? "list_value" : "struct_value");

@@ -26,9 +26,11 @@ nlohmann::ordered_json cellToFile(const Cell &cell);
 
 enum class ValueInput { Raw, UserEntered };
 
-// A value sent by a client. nullopt: JSON null, which leaves the cell as it is.
-// Throws std::invalid_argument for arrays and objects.
-std::optional<Cell> cellFromInput(const nlohmann::ordered_json &value, ValueInput input);
+// A value sent by a client, typed text read by the spreadsheet's locale (such as "id_ID").
+// nullopt: JSON null, which leaves the cell as it is. Throws std::invalid_argument for arrays and
+// objects.
+std::optional<Cell> cellFromInput(const nlohmann::ordered_json &value, ValueInput input,
+                                  const std::string &locale = "en_US");
 
 enum class ValueRender { Formatted, Unformatted, Formula };
 

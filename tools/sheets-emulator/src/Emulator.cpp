@@ -115,6 +115,16 @@ bool Emulator::setSheet(const QString &spreadsheetId, const SheetData &data, QSt
     return true;
 }
 
+bool Emulator::setLocale(const QString &spreadsheetId, const QString &locale)
+{
+    const auto found = d->workbook.spreadsheets.find(spreadsheetId);
+    if (found == d->workbook.spreadsheets.end())
+        return false;
+    found->second.locale = locale;
+    d->changed();
+    return true;
+}
+
 std::optional<SheetData> Emulator::sheet(const QString &spreadsheetId, const QString &title) const
 {
     const auto found = d->workbook.spreadsheets.find(spreadsheetId);

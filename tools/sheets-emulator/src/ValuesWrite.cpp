@@ -34,7 +34,7 @@ struct Written
 };
 
 // The values of a ValueRange as rows of cells; with majorDimension COLUMNS each list is a column.
-Block valueBlock(const Json &valueRange, ValueInput input, const QString &at)
+Block valueBlock(const Json &valueRange, ValueInput input, const std::string &locale, const QString &at)
 {
     const Dimension major = dimensionParam(stringField(valueRange, "majorDimension"), "major_dimension");
     const Json values = valueRange.value("values", Json::array());
@@ -51,7 +51,7 @@ Block valueBlock(const Json &valueRange, ValueInput input, const QString &at)
         std::vector<std::optional<Cell>> line;
         for (std::size_t j = 0; j < values[i].size(); ++j) {
             try {
-                line.push_back(cellFromInput(values[i][j], input));
+                line.push_back(cellFromInput(values[i][j], input, locale));
             } catch (const std::invalid_argument &kind) {
                 badRequest(QStringLiteral("Invalid values[%1][%2]: %3").arg(i).arg(j).arg(QLatin1String(kind.what())));
             }
@@ -109,7 +109,7 @@ Written writeRange(Spreadsheet &spreadsheet, const QString &text, const Json &va
     const SheetRange range = resolveRange(spreadsheet, text);
     Sheet &sheet = spreadsheet.sheets[std::size_t(range.sheetIndex)];
     const GridRect target = clippedToGrid(range, sheet);
-    const Block block = valueBlock(valueRange, input, at);
+    const Block block = valueBlock(valueRange, input, spreadsheet.locale.toStdString(), at);
     const int rows = int(block.size());
     const int columns = blockWidth(block);
     const bool boundedRows = range.written.end && range.written.end->row;
@@ -199,7 +199,7 @@ Json valuesAppend(Spreadsheet &spreadsheet, const HttpRequest &request, const QS
     const SheetRange range = resolveRange(spreadsheet, text);
     Sheet &sheet = spreadsheet.sheets[std::size_t(range.sheetIndex)];
     const GridRect searched = clippedToGrid(range, sheet);
-    const Block block = valueBlock(body, input, QStringLiteral("data."));
+    const Block block = valueBlock(body, input, spreadsheet.locale.toStdString(), QStringLiteral("data."));
     // Below the table the range touches, from its first column; with no table, at the range.
     const std::optional<GridRect> table = appendTable(sheet, searched);
     const int top = table ? table->bottom + 1 : searched.top;

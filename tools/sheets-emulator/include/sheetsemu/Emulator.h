@@ -103,6 +103,8 @@ public:
     // Adds the sheet, or replaces the spreadsheet's sheet of the same title.
     bool setSheet(const QString &spreadsheetId, const SheetData &sheet, QString *error = nullptr);
     std::optional<SheetData> sheet(const QString &spreadsheetId, const QString &title) const;
+    // The spreadsheet's locale ("id_ID", "en_US"): how typed values are read.
+    bool setLocale(const QString &spreadsheetId, const QString &locale);
     bool grant(const QString &spreadsheetId, const QString &clientEmail);
 
     // Seconds since the epoch, for assertion and token lifetimes and for quota windows.
