@@ -5,6 +5,8 @@
 // alive at most and made in all, and the same flick through the same model with the plainest list
 // entry (one rectangle and one text) measured in the same run, as a reference.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/bench_cards
+#include "Screens.h"
+
 #include "app/config/Application.h"
 #include "app/features/dashboard/cloud/CloudController.h"
 #include "data/store/StoreKeys.h"
@@ -180,17 +182,7 @@ void BM_FlickPendataan(benchmark::State &state)
     static QQuickItem *reference = nullptr;
     if (!list) {
         Application::publish(phone.app.context, phone.app.qmlRegistry);
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent screenComponent(&engine,
-                                      QUrl(QStringLiteral("qrc:/Kawero/app/features/dashboard/cloud/CloudScreen.qml")));
-        auto *screen = qobject_cast<QQuickItem *>(screenComponent.create());
-        if (!screen)
-            qFatal("the sample screen failed to load: %s", qPrintable(screenComponent.errorString()));
-        // The dashboard's page: the phone's window less the bottom bar.
-        screenWindow.resize(412, 851);
-        screen->setParentItem(screenWindow.contentItem());
-        screen->setSize(QSizeF(412, 851));
-        screenWindow.show();
+        auto *screen = bench::showScreen(engine, screenWindow, "qrc:/Kawero/app/features/dashboard/cloud/CloudScreen.qml");
         // The "Pendataan" tab in view at once, without the swipe's animation.
         auto *tabs = screen->findChild<QQuickItem *>(QStringLiteral("cloudTabViews"));
         tabs->setProperty("currentIndex", 1);
@@ -206,7 +198,7 @@ void BM_FlickPendataan(benchmark::State &state)
         reference = qobject_cast<QQuickItem *>(referenceComponent.create());
         if (!reference)
             qFatal("the reference list failed to load: %s", qPrintable(referenceComponent.errorString()));
-        referenceWindow.resize(412, 851);
+        referenceWindow.resize(bench::kPage);
         reference->setParentItem(referenceWindow.contentItem());
         // The same place and size as the tab's list, on the same model.
         reference->setPosition(list->mapToScene(QPointF(0, 0)));

@@ -1,6 +1,8 @@
 // The code tab with 5,000 codes: a keystroke in the search field (the search, and the list model
 // update the screen reads, alone and with the real code page laying out its list), and the start
 // of the tab from the store. Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/bench_kode
+#include "Screens.h"
+
 #include "app/config/Application.h"
 #include "app/features/dashboard/kode/KodeController.h"
 #include "data/store/StoreKeys.h"
@@ -9,7 +11,6 @@
 #include <demo/DemoProvince.h>
 
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -114,15 +115,7 @@ void BM_SearchKeystrokeOnScreen(benchmark::State &state)
     static QQuickWindow window;
     static QQuickItem *list = [] {
         Application::publish(tab.app.context, tab.app.qmlRegistry);
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Kawero/app/features/dashboard/kode/KodeScreen.qml")));
-        auto *screen = qobject_cast<QQuickItem *>(component.create());
-        if (!screen)
-            qFatal("the code page failed to load: %s", qPrintable(component.errorString()));
-        window.resize(412, 851);
-        screen->setParentItem(window.contentItem());
-        screen->setSize(QSizeF(412, 851));
-        window.show();
+        QQuickItem *screen = bench::showScreen(engine, window, "qrc:/Kawero/app/features/dashboard/kode/KodeScreen.qml");
         auto *found = screen->findChild<QQuickItem *>(QStringLiteral("kodeList"));
         found->ensurePolished();
         return found;

@@ -2,11 +2,13 @@
 // are opened cold within the same minute (their officer chosen the day before, nothing else kept:
 // the token, the worksheet list and the start's reads all go to the service) and each pulls to
 // refresh once its start has ended, against one spreadsheet service that enforces the service's
-// quotas (60 reads per minute per account, 300 per project). How many phones end with their data,
-// how long the slowest took, and how many requests each phone made, against the floor the quota
-// sets: R reads served on account A, whose quota counts them in the clock's whole minutes, need
-// ceil(R / 60) windows, so the last can end no earlier than ceil(R / 60) - 1 minutes after the
-// first window opened.
+// quotas (60 reads per minute per account, 300 per project). What a phone was refused for the
+// quota it reads again in the background, without a tap; a phone ends when nothing is left to
+// read. How many phones end with their data, how long the slowest took, and how many requests
+// each phone made, against the floor the quota sets: R reads served on account A, whose quota
+// counts them in the clock's whole minutes, need ceil(R / 60) windows, so the last can end no
+// earlier than ceil(R / 60) - 1 minutes after the first window opened. The rush writes nothing:
+// writesPerPhone stays 0.
 //
 // Time is the benchmark's own: a clock that runs SCALE times faster than the real one drives the
 // phones' waits, their watchdogs and the service's quota windows alike, so ten minutes of rush
@@ -131,7 +133,7 @@ struct Phone {
     OfficerSession session{*store};
     AppContext context;
     CloudController cloud;
-    QDateTime opened, started, ended;
+    QDateTime opened, started, refreshed, ended;
     bool done = false;
     bool loaded = false;
 
@@ -154,7 +156,19 @@ void settle(const std::vector<std::unique_ptr<Phone>> &phones)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// Opens the app after openMs (the start's reads), then pulls to refresh pullMs after its start ended.
+// Every list of the phone came from the service: the officer's households and census blocks, the
+// officers, the poverty line, the questions and the phenomena (the store held only the officer).
+bool hasItsData(Phone &phone)
+{
+    for (const char *key : {keys::sampelTerpilih, keys::updatingTerpilih, keys::dataPetugas, keys::gk2022,
+                            keys::daftarPertanyaan, keys::fenomenaTerpilih})
+        if (!phone.store->bytes(key))
+            return false;
+    return phone.cloud.listPetugas()->count() > 0 && phone.cloud.gkTerpilihValue().known();
+}
+
+// Opens the app after openMs (the start's reads), pulls to refresh pullMs after its start ended,
+// and ends once nothing is left to read, in the foreground or in the background.
 QCoro::Task<> morning(Phone &phone, ScaledClock &clock, int openMs, int pullMs)
 {
     co_await clock.wait(openMs, &phone.cloud);
@@ -165,10 +179,11 @@ QCoro::Task<> morning(Phone &phone, ScaledClock &clock, int openMs, int pullMs)
     co_await clock.wait(pullMs, &phone.cloud);
     phone.started = clock.now();
     co_await phone.cloud.refresh();
+    phone.refreshed = clock.now();
+    while (phone.cloud.pendingWork() > 0 || phone.cloud.retryWaiting())
+        co_await clock.wait(500, &phone.cloud);
     phone.ended = clock.now();
-    // Its data: the households, the officers and the poverty line all came.
-    phone.loaded = phone.cloud.pesanErrorSampel().isEmpty() && phone.cloud.listPetugas()->count() > 0
-        && phone.cloud.gkTerpilihValue().known();
+    phone.loaded = hasItsData(phone);
     phone.done = true;
 }
 
@@ -246,7 +261,7 @@ void BM_Rush(benchmark::State &state)
         QDateTime lastEnd = rushStart;
         for (const auto &phone : phones) {
             succeeded += phone->loaded ? 1 : 0;
-            slowestMs = std::max(slowestMs, phone->started.msecsTo(phone->ended));
+            slowestMs = std::max(slowestMs, phone->started.msecsTo(phone->refreshed));
             slowestPhoneMs = std::max(slowestPhoneMs, phone->opened.msecsTo(phone->ended));
             lastEnd = std::max(lastEnd, phone->ended);
         }
@@ -269,6 +284,11 @@ void BM_Rush(benchmark::State &state)
         state.counters["readsOnAPerPhone"] = double(reads) / phonesCount;
         state.counters["requestsPerPhone"] = double(stats.totalRequests) / phonesCount;
         state.counters["refusalsPerPhone"] = double(stats.quotaRefusals) / phonesCount;
+        qint64 writes = 0;
+        for (const auto &[endpoint, count] : stats.requests)
+            if (!endpoint.startsWith(QLatin1String("GET")) && !endpoint.contains(QLatin1String("/token")))
+                writes += count;
+        state.counters["writesPerPhone"] = double(writes) / phonesCount;
     }
     settle(phones);
 }

@@ -1,14 +1,19 @@
 #pragma once
 
-// What every row table read from outside bytes must satisfy. A failed check aborts, so that
-// libFuzzer keeps the input that caused it.
+// What every row table read from outside bytes must satisfy, and the bytes the readers take. A
+// failed check aborts, so that libFuzzer keeps the input that caused it.
 
 #include "data/Json.h"
 #include "data/records/RowTable.h"
 
+#include <QByteArray>
+
+#include <libdeflate.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace kawero::fuzz {
 
@@ -60,6 +65,17 @@ RowTable tableOfTree(const Json &header, const Json &rows, TextOf textOf)
             builder.addCell(textOf(cell));
     }
     return builder.finish();
+}
+
+// The body as the service sends it: one gzip stream.
+inline QByteArray compressed(std::string_view body)
+{
+    libdeflate_compressor *compressor = libdeflate_alloc_compressor(1);
+    QByteArray out(qsizetype(libdeflate_gzip_compress_bound(compressor, body.size())), Qt::Uninitialized);
+    out.resize(qsizetype(libdeflate_gzip_compress(compressor, body.data(), body.size(), out.data(), std::size_t(out.size()))));
+    libdeflate_free_compressor(compressor);
+    expect(!out.isEmpty(), "the body does not compress");
+    return out;
 }
 
 } // namespace kawero::fuzz

@@ -10,8 +10,6 @@
 #include "data/sheets/SheetsError.h"
 #include "data/sheets/ValueRange.h"
 
-#include <libdeflate.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -68,23 +66,12 @@ std::optional<Json> fromTree(std::string_view body)
     return ranges;
 }
 
-// The body as the service sends it: one gzip stream.
-QByteArray compressed(std::string_view body)
-{
-    libdeflate_compressor *compressor = libdeflate_alloc_compressor(1);
-    QByteArray out(qsizetype(libdeflate_gzip_compress_bound(compressor, body.size())), Qt::Uninitialized);
-    out.resize(qsizetype(libdeflate_gzip_compress(compressor, body.data(), body.size(), out.data(), std::size_t(out.size()))));
-    libdeflate_free_compressor(compressor);
-    fuzz::expect(!out.isEmpty(), "the body does not compress");
-    return out;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view body(reinterpret_cast<const char *>(data), size);
-    const std::optional<QByteArray> inflated = gunzip(compressed(body));
+    const std::optional<QByteArray> inflated = gunzip(fuzz::compressed(body));
     fuzz::expect(inflated && *inflated == QByteArray(body.data(), qsizetype(body.size())),
                  "the inflater does not give back what was compressed");
     Recorder read;

@@ -151,7 +151,9 @@ void RowsTest::valueRangeCellsBecomeTexts()
         ["no","angka","pecahan","besar","negatif","ya","tidak","kosong","eksponen","kecil","panjang","raksasa"],
         [7301, 512000, 0.1, 12345678901234567, -5, true, false, null, 1e21, 1.5e-7, 6666666666666666666.5,
          123456789012345678901234567890, "right of the header"],
-        ["teks \"kutip\" ✓"]
+        ["teks \"kutip\" ✓"],
+        [ "  spasi  " ,
+          "\u00e9\/"	, "" ]
     ]})");
     QVERIFY(t);
     QCOMPARE(text(t->rowToJson(0)),
@@ -160,6 +162,10 @@ void RowsTest::valueRangeCellsBecomeTexts()
                      R"("panjang":"6666666666666667000","raksasa":"1.2345678901234568e+29"})"));
     QCOMPARE(t->value(1, "no"), std::optional<std::string_view>("teks \"kutip\" ✓"));
     QCOMPARE(t->value(1, "kecil"), std::optional<std::string_view>(""));
+    // Spaces inside a text are its own, those around it are not.
+    QCOMPARE(t->value(2, "no"), std::optional<std::string_view>("  spasi  "));
+    QCOMPARE(t->value(2, "angka"), std::optional<std::string_view>("\xc3\xa9/"));
+    QCOMPARE(t->value(2, "pecahan"), std::optional<std::string_view>(""));
 }
 
 void RowsTest::valueRangeEdges()

@@ -88,6 +88,16 @@ struct HomeFixture {
     HomeController &home() { return *registry.find<HomeController>(); }
     CloudController *cloud() { return registry.isRegistered<CloudController>() ? registry.find<CloudController>() : nullptr; }
 
+    // The service holds its answers to reads of the schedule for a moment (real time).
+    void slowSchedule()
+    {
+        sheetsemu::FaultRule slow;
+        slow.path = QStringLiteral("/values/'jadwal'");
+        slow.action = sheetsemu::FaultRule::Action::Delay;
+        slow.delayMs = 300;
+        net.emulator.addFault(slow);
+    }
+
     // Runs the event loop until the controllers' work under way has ended.
     void settle()
     {

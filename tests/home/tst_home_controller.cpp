@@ -333,11 +333,7 @@ void HomeControllerTest::slowRefreshSaysSoThenEnds()
     HomeController &home = f.home();
     f.settle();
     // The service takes its time with the schedule: longer than the watchdog on the app's clock.
-    sheetsemu::FaultRule slow;
-    slow.path = "/values/'jadwal'";
-    slow.action = sheetsemu::FaultRule::Action::Delay;
-    slow.delayMs = 300;
-    f.net.emulator.addFault(slow);
+    f.slowSchedule();
 
     home.refreshData();
     f.clock.advance(ListRefresh::kTimeoutMs - 1);
@@ -361,11 +357,7 @@ void HomeControllerTest::onePullAtATime()
     HomeFixture f;
     HomeController &home = f.home();
     f.settle();
-    sheetsemu::FaultRule slow;
-    slow.path = "/values/'jadwal'";
-    slow.action = sheetsemu::FaultRule::Action::Delay;
-    slow.delayMs = 300;
-    f.net.emulator.addFault(slow);
+    f.slowSchedule();
     const int before = f.net.reads("jadwal");
 
     home.refreshData();

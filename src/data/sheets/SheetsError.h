@@ -42,6 +42,13 @@ public:
     // The request may have been carried out although no (whole) answer came: the connection
     // broke or timed out after it was sent, or the service failed on its side.
     bool maybeApplied() const { return maybeApplied_; }
+    // Refused for the service's quota (429): the request was not carried out and may be sent again
+    // once the quota allows.
+    bool refusedForQuota() const { return httpStatus_ == 429; }
+    // How long the service asked to wait before the next try (its Retry-After), in seconds; 0 when
+    // it named no time.
+    int retryAfterSecs() const { return retryAfterSecs_; }
+    void setRetryAfterSecs(int secs) { retryAfterSecs_ = secs; }
 
     // The cause of an answer with this status (0: none came).
     static Cause causeOf(int httpStatus);
@@ -50,6 +57,7 @@ private:
     Cause cause_;
     int httpStatus_;
     bool maybeApplied_;
+    int retryAfterSecs_ = 0;
     QString worksheet_; // the title, for the worksheet causes
 };
 

@@ -191,8 +191,11 @@ QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteAr
                     status, true);
             throw SheetsError(cause, answer.error, 0, !notDone);
         }
-        if (status < 200 || status >= 300)
-            throw SheetsError(serviceMessage(status, answer.body), status, status >= 500);
+        if (status < 200 || status >= 300) {
+            SheetsError error(serviceMessage(status, answer.body), status, status >= 500);
+            error.setRetryAfterSecs(std::max(retryAfter, 0));
+            throw error;
+        }
         co_return answer.body;
     }
 }

@@ -30,7 +30,8 @@ struct TransportOptions {
     // Someone waits for every request: the longest refresh of a list makes five one after another
     // (the worksheet list, then up to four reads), so that it ends, saying that the service is
     // busy, before its watchdog gives it up after 30 s. A rush of phones on the three shared
-    // accounts clears within minutes; their officers pull again then.
+    // accounts clears within minutes: the loads refused meanwhile are tried again in the
+    // background, in later quota windows (CloudController).
     int quotaBudgetMs = 5000;
     int quotaWaitBaseMs = 1000;
     int quotaWaitCapMs = 60000;

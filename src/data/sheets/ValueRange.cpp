@@ -23,6 +23,11 @@ void check(simdjson::error_code error)
         unexpected("an unreadable answer");
 }
 
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // One cell's text; numbers are written into scratch.
 std::string_view cellText(od::value value, std::string &scratch)
 {
@@ -30,6 +35,16 @@ std::string_view cellText(od::value value, std::string &scratch)
     check(value.type().get(type));
     switch (type) {
     case od::json_type::string: {
+        // A text without an escape is read where it lies in the answer; only one with an escape is
+        // unescaped, into the reader's string buffer (which, for most answers, is never touched).
+        std::string_view token = value.raw_json_token();
+        while (!token.empty() && isJsonSpace(token.back()))
+            token.remove_suffix(1);
+        if (token.size() >= 2 && token.back() == '"') {
+            const std::string_view inner = token.substr(1, token.size() - 2);
+            if (inner.find('\\') == std::string_view::npos)
+                return inner;
+        }
         std::string_view text;
         check(value.get_string().get(text));
         return text;

@@ -49,7 +49,8 @@ struct Share {
     std::vector<Run> runs;
     std::vector<const std::string *> wanted; // per header column: the text a condition asks for
 
-    // Filled by the rows read.
+    // Filled by the rows read: the rows as read, made a table once the answer is let go.
+    std::optional<RowTable::Builder> built;
     std::optional<RowTable> table;
     bool moved = false;
 
@@ -277,8 +278,12 @@ public:
         Share &share = *role_->share;
         if (role_->kind == RangeRole::Kind::Header || role_->kind == RangeRole::Kind::Sheet) {
             share.moved = false;
+            share.built.reset();
             share.table.reset();
             builder_ = RowTable::Builder();
+            // Room for the whole answer's text, which no share's rows exceed: the rows are never
+            // copied to grow, and room that is never written costs no memory.
+            builder_.reserve(answerBytes_);
             next_ = 0;
         } else {
             row_ = share.runs[std::size_t(role_->index)].first - 1;
@@ -327,10 +332,22 @@ public:
             share.moved |= text != *share.wanted[c];
         builder_.addCell(text);
     }
+    // The size of the answer about to be read.
+    void answerRead(std::size_t bytes) { answerBytes_ = bytes; }
+    // Ends the reading; the tables are made here, after the answer and the reader's index of it
+    // were let go (finishing a table may copy it once to trim its room).
     void finish()
     {
         closeRange();
         roles_.checkAllRead();
+        for (Share *share : roles_.shares()) {
+            if (!share->built)
+                continue;
+            share->table = share->built->finish();
+            share->built.reset();
+            if (share->table->columnCount() == 0)
+                share->table = RowTable(); // an empty header row: no rows either
+        }
     }
 
 private:
@@ -364,14 +381,11 @@ private:
             return;
         Share &share = *role_->share;
         if (role_->kind == RangeRole::Kind::Sheet) {
-            if (lines_ < 2) {
+            if (lines_ < 2)
                 share.result.error = std::make_exception_ptr(
                     SheetsError::aboutWorksheet(SheetsError::Cause::WorksheetEmpty, share.query.title));
-            } else {
-                share.table = builder_.finish();
-                if (share.table->columnCount() == 0)
-                    share.table = RowTable(); // an empty header row: no rows either
-            }
+            else
+                share.built = std::move(builder_);
             role_ = nullptr;
             return;
         }
@@ -387,13 +401,14 @@ private:
             builder_.startRow();
         }
         if (std::size_t(role_->index) + 1 == share.runs.size() && !share.moved)
-            share.table = builder_.finish();
+            share.built = std::move(builder_);
         role_ = nullptr;
     }
 
     RangeRoles roles_;
     const RangeRole *role_ = nullptr;
     RowTable::Builder builder_;
+    std::size_t answerBytes_ = 0;
     std::size_t next_ = 0; // the share's next row that meets its conditions
     int row_ = 0;          // the worksheet row of the line being read
     int lines_ = 0;
@@ -417,6 +432,8 @@ QCoro::Task<void> batchRead(std::shared_ptr<Spreadsheet::Session> session, QStri
     auto reading = offload(session->transport, [answer = std::move(answer), reader, shares]() mutable {
         std::exception_ptr error;
         try {
+            if constexpr (requires { reader->answerRead(std::size_t()); })
+                reader->answerRead(std::size_t(answer.size()));
             readValueRanges(std::string_view(answer.constData(), std::size_t(answer.size())),
                             std::size_t(answer.capacity()), *reader);
             answer = QByteArray();

@@ -100,7 +100,10 @@ bool openAndLoad(const QString &path, sqlite3 **db, Values &values, QString *err
         return false;
     }
     sqlite3_busy_timeout(*db, 5000);
+    // Every value is read once into memory and then only written: a page cache of its default
+    // size (2 MB) would hold copies of pages nobody reads again for the whole run.
     bool ok = exec(*db, "PRAGMA journal_mode=WAL", error) && exec(*db, "PRAGMA synchronous=FULL", error)
+        && exec(*db, "PRAGMA cache_size=-256", error)
         && exec(*db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", error);
     if (ok) {
         // Each value is read straight into its own buffer, a piece at a time, so that a regency's

@@ -9,12 +9,17 @@
 #include "app/features/dashboard/cloud/StoredLists.h"
 #include "data/Offload.h"
 #include "data/records/Pertanyaan.h"
+#include "data/sheets/SheetsError.h"
 #include "data/sheets/SheetsGateway.h"
 #include "data/store/LocalStore.h"
 #include "data/store/StoreKeys.h"
 #include "platform/Clock.h"
 
 #include <QPointer>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <utility>
 
 namespace kawero {
 
@@ -209,6 +214,7 @@ void CloudController::followOfficer()
     // Results on their way for the former officer are dropped when they arrive: the session's
     // change count has grown.
     const Petugas &officer = session_.chosen();
+    dropRetries();
     refilter(ticket(sampelRuns_), ticket(updatingRuns_));
     keepQuestionsOfRole();
     if (gkTerpilih_.kode != officer.kodekabkota) {
@@ -311,6 +317,78 @@ QCoro::Task<bool> CloudController::refresh()
         context_.notices->show(failure, Notices::Error);
     }
     co_return loaded;
+}
+
+// ---- Loads refused for the quota, tried again in the background ----------------------------
+
+int CloudController::retryDelayMs(const QDateTime &now, int spreadMs, int retryAfterSecs)
+{
+    const QTime time = now.time();
+    const int toNextMinute = 60000 - (time.second() * 1000 + time.msec());
+    return std::max(toNextMinute + spreadMs, retryAfterSecs * 1000);
+}
+
+void CloudController::retryIfRefused(Load load, const std::exception &error, const Ticket &run)
+{
+    const auto *sheets = dynamic_cast<const SheetsError *>(&error);
+    if (!sheets || !sheets->refusedForQuota() || !stillFor(run))
+        return;
+    retry_.loads |= load;
+    retry_.afterSecs = std::max(retry_.afterSecs, sheets->retryAfterSecs());
+    if (!retry_.scheduled)
+        scheduleRetry();
+}
+
+void CloudController::scheduleRetry()
+{
+    retry_.scheduled = true;
+    const quint64 round = ++retry_.round;
+    const int spread = int(QRandomGenerator::global()->bounded(kRetrySpreadMs));
+    const int delay = retryDelayMs(context_.clock->now(), spread, std::exchange(retry_.afterSecs, 0));
+    devlog::write(QStringLiteral("refused for the service's quota: tried again in %1 s").arg(delay / 1000));
+    context_.clock->singleShot(delay, this, [this, round] { retryRound(round); });
+}
+
+QCoro::Task<> CloudController::retryRound(quint64 round)
+{
+    if (round != retry_.round)
+        co_return;
+    // A refresh under way reads for itself; what it leaves refused waits for a later minute.
+    if (pull_.running()) {
+        scheduleRetry();
+        co_return;
+    }
+    QPointer<CloudController> self(this);
+    const unsigned loads = std::exchange(retry_.loads, 0u);
+    // Started together, so that their reads share requests as a start's do.
+    std::vector<QCoro::Task<bool>> runs;
+    if (loads & LoadSampel)
+        runs.push_back(getSampel());
+    if (loads & LoadUpdating)
+        runs.push_back(getUpdating());
+    if (loads & LoadPetugas)
+        runs.push_back(getPetugas());
+    if (loads & LoadGk)
+        runs.push_back(getGk());
+    if (loads & LoadPertanyaan)
+        runs.push_back(getPertanyaan());
+    if (loads & LoadFenomena)
+        runs.push_back(getFenomena());
+    for (QCoro::Task<bool> &run : runs) {
+        co_await std::move(run);
+        if (!self)
+            co_return;
+    }
+    if (round != retry_.round)
+        co_return; // the officer changed meanwhile
+    retry_.scheduled = false;
+    if (retry_.loads != 0)
+        scheduleRetry();
+}
+
+void CloudController::dropRetries()
+{
+    retry_ = Retry{.round = retry_.round + 1};
 }
 
 } // namespace kawero

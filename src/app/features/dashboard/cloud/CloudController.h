@@ -112,6 +112,8 @@ public:
     Ekspor *ekspor() { return &ekspor_; }
     // Loads, restores, refreshes and syncs under way (what the tour and the tests wait for).
     int pendingWork() const { return pending_.count(); }
+    // Loaders refused for the service's quota wait to be tried again in the background (below).
+    bool retryWaiting() const { return retry_.scheduled; }
 
     PetugasValue petugasTerpilihValue() const { return session_.terpilihValue(); }
     PetugasValue petugasSementaraValue() const { return session_.sementaraValue(); }
@@ -143,6 +145,19 @@ public:
     // The job behind refreshData: true when one of the three loaders loaded; false at once when a
     // refresh is under way.
     QCoro::Task<bool> refresh();
+
+    // A loader refused for the service's per-minute quota (a start's, a refresh's or a retry's) is
+    // tried again in the background, without a tap and without a notice: the quota counts requests
+    // in the clock's whole minutes, so the loaders refused are started again together in a later
+    // minute, at a random moment of it (kRetrySpreadMs) so that phones refused together do not come
+    // back together, and never before the service's Retry-After. One round at a time: a loader
+    // refused while a round waits or runs joins the next one, and one that loaded meanwhile is not
+    // read again. An officer change drops the loaders waiting (his own start their own runs), and
+    // so does the controller's end.
+    static constexpr int kRetrySpreadMs = 60000;
+    // The wait before a retry round after a refusal at now: to the next whole minute, then spread
+    // (a number from 0 to kRetrySpreadMs - 1), and at least retryAfterSecs.
+    static int retryDelayMs(const QDateTime &now, int spreadMs, int retryAfterSecs);
 
     // Makes officer the chosen one of the session, which stores him. On a change of officer the
     // lists at once hold only what passes the new officer's filter, the questions in the store
@@ -242,6 +257,25 @@ private:
     // The row of sampelTerpilih behind the household at sampelIndex of listSampel, or none (logged).
     std::optional<int> barisSampel(int sampelIndex) const;
 
+    // The loaders the background retry knows, one bit each.
+    enum Load : unsigned {
+        LoadSampel = 1u << 0,
+        LoadUpdating = 1u << 1,
+        LoadPetugas = 1u << 2,
+        LoadGk = 1u << 3,
+        LoadPertanyaan = 1u << 4,
+        LoadFenomena = 1u << 5,
+    };
+    // A loader's run failed with error: when the service refused it for its quota, and the run was
+    // for the officer still chosen, it waits for the next retry round (scheduled when none is).
+    void retryIfRefused(Load load, const std::exception &error, const Ticket &run);
+    // A loader's run loaded (or newer data was there already): it waits for no retry.
+    void loadedNow(Load load) { retry_.loads &= ~unsigned(load); }
+    // Sets the next round's timer, honouring the longest Retry-After of the refusals since the last.
+    void scheduleRetry();
+    QCoro::Task<> retryRound(quint64 round);
+    void dropRetries();
+
     AppContext &context_;
     OfficerSession &session_;
     PetugasModel listPetugas_;
@@ -257,6 +291,12 @@ private:
     QString pesanErrorSampel_;
     ListRefresh pull_;
     bool syncing_ = false;
+    struct Retry {
+        unsigned loads = 0;     // loaders refused for the quota, waiting for a round
+        bool scheduled = false; // a round waits or runs
+        quint64 round = 0;      // the round waiting or running; dropRetries moves on
+        int afterSecs = 0;      // the longest Retry-After the service named since the last round
+    } retry_;
 
     PendingWork pending_;
     Runs sampelRuns_, updatingRuns_, petugasRuns_, gkRuns_, pertanyaanRuns_, fenomenaRuns_;

@@ -2,6 +2,7 @@
 // in memory and its key in the store; on failure it logs its fixed text and the error and changes
 // nothing. Households and census blocks are read as the officer's share of their worksheets.
 // Loaders started together read together: their reads on one account go out in the same requests.
+// A run refused for the service's quota is tried again in the background (CloudController.cpp).
 #include "app/features/dashboard/cloud/CloudController.h"
 
 #include "app/core/AppContext.h"
@@ -96,11 +97,13 @@ QCoro::Task<bool> CloudController::getSampel(QString *failure)
         devlog::write(QStringLiteral("Init Error get Sampel: ") + errorText(e));
         // The error of the last failed load, even when the officer changed while it was on its way.
         pesanErrorSampel_ = officerText(e);
+        retryIfRefused(LoadSampel, e, run);
         emit changed();
         co_return false;
     }
     if (!self || !stillFor(run))
         co_return false;
+    loadedNow(LoadSampel);
     if (!newest(run))
         co_return true; // newer households are on screen already
     applied(run);
@@ -127,12 +130,15 @@ QCoro::Task<bool> CloudController::getUpdating()
         });
         list = co_await building;
     } catch (const std::exception &e) {
-        if (self)
+        if (self) {
             devlog::write(QStringLiteral("Init Error get Updating: ") + errorText(e));
+            retryIfRefused(LoadUpdating, e, run);
+        }
         co_return false;
     }
     if (!self || !stillFor(run))
         co_return false;
+    loadedNow(LoadUpdating);
     if (!newest(run))
         co_return true;
     applied(run);
@@ -155,12 +161,15 @@ QCoro::Task<bool> CloudController::getPetugas(QString *failure)
     } catch (const std::exception &e) {
         if (failure)
             *failure = officerText(e);
-        if (self)
+        if (self) {
             devlog::write(QStringLiteral("Init Error get Petugas: ") + errorText(e));
+            retryIfRefused(LoadPetugas, e, run);
+        }
         co_return false;
     }
     if (!self)
         co_return false;
+    loadedNow(LoadPetugas);
     if (!newest(run))
         co_return true;
     applied(run);
@@ -190,12 +199,15 @@ QCoro::Task<bool> CloudController::getGk(QString *failure)
     } catch (const std::exception &e) {
         if (failure)
             *failure = officerText(e);
-        if (self)
+        if (self) {
             devlog::write(QStringLiteral("Init Error get Garis Kemiskinan: ") + errorText(e));
+            retryIfRefused(LoadGk, e, run);
+        }
         co_return false;
     }
     if (!self || !stillFor(run))
         co_return false;
+    loadedNow(LoadGk);
     if (!newest(run))
         co_return true;
     applied(run);
@@ -224,12 +236,15 @@ QCoro::Task<bool> CloudController::getPertanyaan()
                 forRuta.push_back(std::move(question));
         }
     } catch (const std::exception &e) {
-        if (self)
+        if (self) {
             devlog::write(QStringLiteral("Init Error get Pertanyaan: ") + errorText(e));
+            retryIfRefused(LoadPertanyaan, e, run);
+        }
         co_return false;
     }
     if (!self || !stillFor(run))
         co_return false;
+    loadedNow(LoadPertanyaan);
     if (!newest(run))
         co_return true;
     applied(run);
@@ -249,12 +264,15 @@ QCoro::Task<bool> CloudController::getFenomena()
         const RowTable rows = co_await wholeWorksheet(*context_.sheets, worksheets::fenomena);
         phenomena = Fenomena::fromRows(rows);
     } catch (const std::exception &e) {
-        if (self)
+        if (self) {
             devlog::write(QStringLiteral("Init Error opopopo: ") + errorText(e));
+            retryIfRefused(LoadFenomena, e, run);
+        }
         co_return false;
     }
     if (!self)
         co_return false;
+    loadedNow(LoadFenomena);
     if (!newest(run))
         co_return true;
     applied(run);
