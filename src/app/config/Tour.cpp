@@ -429,10 +429,15 @@ QCoro::Task<> Tour::visitPertanyaan()
     // Each popup opened by the signal of its input's box, then closed.
     const std::pair<const char *, const char *> popups[] = {
         {"tanggal", "pertanyaan-tanggal"}, {"jam", "pertanyaan-jam"}, {"koordinat", "pertanyaan-koordinat"}};
+    // A role without questions of its own (a supervisor's phone offline keeps none for the
+    // enumerator chosen) has an empty questionnaire and no popups to show.
+    if (model.count() == 0)
+        devlog::write(QStringLiteral("tour: the questionnaire has no questions, so no popups"));
     for (const auto &[type, name] : popups) {
         const QString id = first(type);
         if (id.isEmpty()) {
-            fail(QStringLiteral("the questionnaire has no question of type ") + QLatin1String(type));
+            if (model.count() > 0)
+                fail(QStringLiteral("the questionnaire has no question of type ") + QLatin1String(type));
             continue;
         }
         // The date and location boxes say "manual"; the time list has its own "Manual" button.
