@@ -101,6 +101,33 @@ QCoro::Task<> Tour::settle(int ms)
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
 }
 
+QCoro::Task<> Tour::wheelsStill()
+{
+    // Where every wheel stands: a wheel that wraps turns its path, one that does not scrolls.
+    const auto positions = [this] {
+        QList<qreal> at;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->inherits("QQuickTumbler")) {
+                const auto *view = item->property("contentItem").value<QObject *>();
+                at << view->property("offset").toReal() << view->property("contentY").toReal();
+            }
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        if (QQuickWindow *w = window())
+            walk(w->contentItem());
+        return at;
+    };
+    QList<qreal> before = positions();
+    for (int i = 0; i < 30; ++i) {
+        co_await settle(100);
+        QList<qreal> now = positions();
+        if (now == before)
+            co_return;
+        before = std::move(now);
+    }
+}
+
 void Tour::tap(QQuickItem *target)
 {
     QQuickWindow *w = window();
@@ -448,6 +475,7 @@ QCoro::Task<> Tour::visitPertanyaan()
             continue;
         QMetaObject::invokeMethod(input, jam ? "clicked" : "manual");
         co_await settle(600);
+        co_await wheelsStill();
         shot(QString::fromLatin1(name), screen);
         context_.dialogs->closeAll();
         co_await settle();

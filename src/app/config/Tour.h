@@ -65,6 +65,9 @@ private:
     // of a save. The offline list is put back as it was.
     QCoro::Task<> visitPertanyaan();
     QCoro::Task<> settle(int ms = 400);
+    // Waits until the wheels of the popup on screen stand still (they turn to their value as it
+    // opens), for three seconds at the most.
+    QCoro::Task<> wheelsStill();
     // A finger's tap on the middle of target, through the window as the phone delivers it.
     void tap(QQuickItem *target);
     // Saves the window as the next picture, after checking that the screen on top is expected.
