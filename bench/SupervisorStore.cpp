@@ -45,7 +45,7 @@ RowTable readRows(DemoService &service, const QString &title,
     const QByteArray answer = service.valuesAnswer(title);
     if (onAnswer)
         onAnswer(title, answer);
-    std::optional<RowTable> rows = rowsFromAnswer(answer);
+    std::optional<RowTable> rows = rowsFromAnswer(AnswerBody{answer, false});
     if (!rows)
         throw std::runtime_error("the demo worksheet " + title.toStdString() + " has no rows");
     return std::move(*rows);

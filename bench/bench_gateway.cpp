@@ -2,12 +2,12 @@
 // - through the app's gateway from the spreadsheet emulator over loopback, whole and as an
 //   officer's share (time, requests, bytes on the wire, against the whole read in the same run);
 // - the client's own part of a whole read: the compressed answer inflated and read into the row
-//   table on the app's path (in place), timed in the same run as CPython's json.loads on the
-//   inflated body, and the inflate alone by the app's inflater against zlib's;
+//   table on the app's path (piece by piece), timed in the same run as CPython's json.loads on the
+//   inflated body, and the inflate alone in the app's pieces against zlib's into one whole buffer;
 // - the rows of half the households taken out of the table (RowTable::select).
 #include "DemoService.h"
 
-#include "data/sheets/Gunzip.h"
+#include "data/sheets/AnswerBody.h"
 #include "data/sheets/ValueRange.h"
 #include "support/RunTask.h"
 
@@ -18,7 +18,6 @@
 #include <QTemporaryFile>
 
 #include <benchmark/benchmark.h>
-#include <simdjson.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -161,28 +160,23 @@ print(total / repeats)
     return seconds;
 }
 
-// What the client does with the answer once it has arrived, as the transport and
-// Worksheet::readRows do it: inflate, then read into the row table in place.
+// What the client does with the answer once it has arrived, as Worksheet::readRows does it:
+// inflate it piece by piece and read the pieces into the row table.
 void BM_InflateAndParseSampelAnswer(benchmark::State &state)
 {
     const QByteArray &compressed = compressedSampel();
-    Clock::duration inflating{};
-    Clock::duration parsing{};
+    Clock::duration reading{};
     int rows = 0;
     std::size_t tableBytes = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        std::optional<QByteArray> body = gunzip(compressed);
-        const auto inflated = Clock::now();
-        std::optional<RowTable> table = rowsFromAnswer(std::move(*body));
-        parsing += Clock::now() - inflated;
-        inflating += inflated - start;
+        std::optional<RowTable> table = rowsFromAnswer(AnswerBody{compressed, true});
+        reading += Clock::now() - start;
         rows = table->rowCount();
         tableBytes = table->bytes()->size();
         benchmark::DoNotOptimize(table);
     }
-    const double n = double(state.iterations());
-    const double ours = seconds(inflating + parsing) / n;
+    const double ours = seconds(reading) / double(state.iterations());
     double python = 0;
     try {
         python = pythonLoadsSeconds(sampelBody(), 5);
@@ -194,11 +188,9 @@ void BM_InflateAndParseSampelAnswer(benchmark::State &state)
     state.counters["compressedBytes"] = double(compressed.size());
     state.counters["bodyBytes"] = double(sampelBody().size());
     state.counters["tableBytes"] = double(tableBytes);
-    state.counters["inflateMs"] = seconds(inflating) / n * 1e3;
-    state.counters["parseMs"] = seconds(parsing) / n * 1e3;
+    state.counters["inflateAndParseMs"] = ours * 1e3;
     state.counters["pythonLoadsMs"] = python * 1e3;
     state.counters["ratio"] = ours / python;
-    state.SetLabel(std::string("simdjson kernel: ") + simdjson::builtin_implementation()->name());
 }
 
 // zlib's inflate of a gzip stream into a buffer of the size its trailer gives: the reference the
@@ -221,23 +213,39 @@ QByteArray zlibGunzip(const QByteArray &compressed)
     return out;
 }
 
-// The inflate alone: 0 zlib, 1 the app's inflater (libdeflate), on the same answer.
+// The inflate alone: 0 zlib into one whole buffer, 1 the app's pieces (each into the same piece
+// of room, as the reader takes them), on the same answer.
 void BM_Inflate(benchmark::State &state)
 {
     const QByteArray &compressed = compressedSampel();
     const bool app = state.range(0) == 1;
+    std::string piece(AnswerPieces::kPieceBytes, '\0');
     for (auto _ : state) {
-        QByteArray body = app ? *gunzip(compressed) : zlibGunzip(compressed);
-        benchmark::DoNotOptimize(body);
+        if (app) {
+            AnswerPieces pieces(std::string_view(compressed.constData(), std::size_t(compressed.size())), true);
+            std::size_t made = 0;
+            while (const std::optional<std::size_t> n = pieces.read(piece.data())) {
+                if (*n == 0)
+                    break;
+                made += *n;
+            }
+            if (made != std::size_t(sampelBody().size())) {
+                state.SkipWithError("the pieces do not make the answer");
+                return;
+            }
+        } else {
+            QByteArray body = zlibGunzip(compressed);
+            benchmark::DoNotOptimize(body);
+        }
     }
     state.counters["bodyBytes"] = double(sampelBody().size());
-    state.SetLabel(app ? "app (libdeflate)" : "zlib");
+    state.SetLabel(app ? "app (zlib, 64 KiB pieces)" : "zlib, whole buffer");
 }
 
 // 10,000 of the 20,000 households' rows (every other one) as a table of their own.
 void BM_SelectHalf(benchmark::State &state)
 {
-    static const RowTable all = *rowsFromAnswer(*gunzip(compressedSampel()));
+    static const RowTable all = *rowsFromAnswer(AnswerBody{compressedSampel(), true});
     std::vector<int> rows;
     for (int r = 0; r < all.rowCount(); r += 2)
         rows.push_back(r);

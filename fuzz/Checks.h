@@ -8,7 +8,7 @@
 
 #include <QByteArray>
 
-#include <libdeflate.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,12 +70,26 @@ RowTable tableOfTree(const Json &header, const Json &rows, TextOf textOf)
 // The body as the service sends it: one gzip stream.
 inline QByteArray compressed(std::string_view body)
 {
-    libdeflate_compressor *compressor = libdeflate_alloc_compressor(1);
-    QByteArray out(qsizetype(libdeflate_gzip_compress_bound(compressor, body.size())), Qt::Uninitialized);
-    out.resize(qsizetype(libdeflate_gzip_compress(compressor, body.data(), body.size(), out.data(), std::size_t(out.size()))));
-    libdeflate_free_compressor(compressor);
-    expect(!out.isEmpty(), "the body does not compress");
+    z_stream stream{};
+    expect(deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK,
+           "the compressor does not start");
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(body.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.data()));
+    stream.avail_in = uInt(body.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    expect(result == Z_STREAM_END, "the body does not compress");
     return out;
+}
+
+// The size of the pieces an input is read in, taken from the input so that the fuzzer moves
+// their ends through every token: 1 to 16 bytes.
+inline std::size_t pieceBytes(std::string_view body)
+{
+    return 1 + body.size() % 16;
 }
 
 } // namespace kawero::fuzz

@@ -1,18 +1,20 @@
 // The reader of the spreadsheet service's answer to a values read, on the app's path: the bytes
-// arrive compressed, are inflated by the app's inflater and read in place. Any bytes either give
-// rows (or none) or throw SheetsError. Rows that are read must be what a JSON tree of the same
-// answer holds, and must survive the local store.
+// arrive compressed and are inflated and read piece by piece. Any bytes either give rows (or
+// none) or throw SheetsError, the same with small pieces (their size taken from the input) as with
+// the app's. Rows that are read must be what a JSON tree of the same answer holds, and must
+// survive the local store.
 
 #include "Checks.h"
 
 #include "data/sheets/A1.h"
-#include "data/sheets/Gunzip.h"
+#include "data/sheets/AnswerBody.h"
 #include "data/sheets/SheetsError.h"
 #include "data/sheets/ValueRange.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 using namespace kawero;
@@ -44,20 +46,39 @@ std::optional<std::optional<RowTable>> fromTree(std::string_view body)
     }
 }
 
+// The rows, or the message of the error that refused them.
+struct Read {
+    std::optional<RowTable> rows;
+    std::optional<std::string> refused;
+};
+
+Read read(const AnswerBody &answer, std::size_t pieceBytes)
+{
+    Read out;
+    try {
+        out.rows = rowsFromAnswer(answer, pieceBytes);
+    } catch (const SheetsError &e) {
+        out.refused = e.what();
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view body(reinterpret_cast<const char *>(data), size);
-    std::optional<QByteArray> inflated = gunzip(fuzz::compressed(body));
+    const AnswerBody answer{fuzz::compressed(body), true};
+    const std::optional<QByteArray> inflated = gunzip(answer.bytes);
     fuzz::expect(inflated && *inflated == QByteArray(body.data(), qsizetype(body.size())),
                  "the inflater does not give back what was compressed");
-    std::optional<RowTable> rows;
-    try {
-        rows = rowsFromAnswer(std::move(*inflated));
-    } catch (const SheetsError &) {
+    const Read small = read(answer, fuzz::pieceBytes(body));
+    const Read whole = read(answer, AnswerPieces::kPieceBytes);
+    fuzz::expect(small.refused == whole.refused, "the pieces' size changes whether or why the answer is refused");
+    if (whole.refused)
         return 0;
-    }
+    fuzz::expect(small.rows == whole.rows, "the pieces' size changes the rows");
+    const std::optional<RowTable> &rows = whole.rows;
     if (const auto expected = fromTree(body)) {
         fuzz::expect(expected->has_value() == rows.has_value(), "the reader and a JSON tree disagree on rows or none");
         if (rows)

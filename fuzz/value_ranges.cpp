@@ -1,18 +1,20 @@
 // The reader of the spreadsheet service's answer to a batch read (values:batchGet), on the app's
-// path: the bytes arrive compressed, are inflated by the app's inflater and read in place. Any
-// bytes either give ranges of lines of cell texts or throw SheetsError; what is read must be what
-// a JSON tree of the same answer holds.
+// path: the bytes arrive compressed and are inflated and read piece by piece. Any bytes either
+// give ranges of lines of cell texts or throw SheetsError, the same with small pieces (their size
+// taken from the input) as with the app's; what is read must be what a JSON tree of the same
+// answer holds.
 
 #include "Checks.h"
 
 #include "data/sheets/A1.h"
-#include "data/sheets/Gunzip.h"
+#include "data/sheets/AnswerBody.h"
 #include "data/sheets/SheetsError.h"
 #include "data/sheets/ValueRange.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 using namespace kawero;
@@ -66,22 +68,41 @@ std::optional<Json> fromTree(std::string_view body)
     return ranges;
 }
 
+// What the reader read, and the message of the error that stopped it, if one did.
+struct Read {
+    Json ranges;
+    std::optional<std::string> refused;
+};
+
+Read read(const AnswerBody &answer, std::size_t pieceBytes)
+{
+    Recorder recorder;
+    Read out;
+    try {
+        readValueRanges(answer, recorder, pieceBytes);
+    } catch (const SheetsError &e) {
+        out.refused = e.what();
+    }
+    out.ranges = std::move(recorder.ranges);
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view body(reinterpret_cast<const char *>(data), size);
-    const std::optional<QByteArray> inflated = gunzip(fuzz::compressed(body));
+    const AnswerBody answer{fuzz::compressed(body), true};
+    const std::optional<QByteArray> inflated = gunzip(answer.bytes);
     fuzz::expect(inflated && *inflated == QByteArray(body.data(), qsizetype(body.size())),
                  "the inflater does not give back what was compressed");
-    Recorder read;
-    try {
-        readValueRanges(std::string_view(inflated->constData(), std::size_t(inflated->size())),
-                        std::size_t(inflated->capacity()), read);
-    } catch (const SheetsError &) {
+    const Read small = read(answer, fuzz::pieceBytes(body));
+    const Read whole = read(answer, AnswerPieces::kPieceBytes);
+    fuzz::expect(small.refused == whole.refused, "the pieces' size changes whether or why the answer is refused");
+    fuzz::expect(small.ranges == whole.ranges, "the pieces' size changes what is read");
+    if (whole.refused)
         return 0;
-    }
     if (const auto expected = fromTree(body))
-        fuzz::expect(*expected == read.ranges, "the reader and a JSON tree read other ranges");
+        fuzz::expect(*expected == whole.ranges, "the reader and a JSON tree read other ranges");
     return 0;
 }

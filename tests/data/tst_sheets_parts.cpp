@@ -1,6 +1,5 @@
-#include "data/OnDemand.h"
 #include "data/sheets/A1.h"
-#include "data/sheets/Gunzip.h"
+#include "data/sheets/AnswerBody.h"
 #include "data/sheets/ServiceAccount.h"
 #include "data/sheets/Settings.h"
 #include "data/sheets/SheetsError.h"
@@ -330,8 +329,6 @@ void SheetsPartsTest::gunzipTakesOneWholeStream()
     const std::optional<QByteArray> inflated = gunzip(stream);
     QVERIFY(inflated);
     QCOMPARE(*inflated, text);
-    // Room past the end, so that the answer is read where it is.
-    QVERIFY(inflated->capacity() >= text.size() + qsizetype(ondemand::kPadding));
     QCOMPARE(gunzip(gzipped(QByteArray())), std::optional<QByteArray>(QByteArray()));
 
     const std::pair<const char *, QByteArray> refused[] = {

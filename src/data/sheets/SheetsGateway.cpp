@@ -33,13 +33,20 @@ QString Spreadsheet::Session::rangePath(const QString &range)
 QCoro::Task<QByteArray> Spreadsheet::Session::send(QByteArray verb, QUrl target, Json body,
                                                     SheetsTransport::Retry retry)
 {
+    AnswerBody answer = co_await fetch(std::move(verb), std::move(target), std::move(body), retry);
+    co_return co_await transport->whole(std::move(answer));
+}
+
+QCoro::Task<AnswerBody> Spreadsheet::Session::fetch(QByteArray verb, QUrl target, Json body,
+                                                     SheetsTransport::Retry retry)
+{
     const QByteArray payload = body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump());
     const QUrl tokenUrl(endpoint.toString(QUrl::StripTrailingSlash) + QStringLiteral("/token"));
     const QUrl exchangeAt = endpoint == Settings::kDefaultEndpoint ? account.tokenUri() : tokenUrl;
     for (int attempt = 1;; ++attempt) {
         const QByteArray token = co_await transport->accessToken(account, exchangeAt);
         try {
-            co_return co_await transport->send(verb, target, token, payload, "application/json", retry);
+            co_return co_await transport->fetch(verb, target, token, payload, "application/json", retry);
         } catch (const SheetsError &e) {
             if (e.httpStatus() != 401 || attempt > 1)
                 throw;

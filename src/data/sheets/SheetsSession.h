@@ -39,6 +39,9 @@ struct Spreadsheet::Session {
     // answer's body.
     QCoro::Task<QByteArray> send(QByteArray verb, QUrl target, Json body = nullptr,
                                  SheetsTransport::Retry retry = SheetsTransport::Retry::Always);
+    // As send(), giving the body as it came (SheetsTransport::fetch).
+    QCoro::Task<AnswerBody> fetch(QByteArray verb, QUrl target, Json body = nullptr,
+                                  SheetsTransport::Retry retry = SheetsTransport::Retry::Always);
     // As send(), for an answer that is a JSON object.
     QCoro::Task<Json> call(QByteArray verb, QUrl target, Json body = nullptr,
                            SheetsTransport::Retry retry = SheetsTransport::Retry::Always);

@@ -1,7 +1,6 @@
 #include "data/sheets/SheetsTransport.h"
 
 #include "data/Offload.h"
-#include "data/sheets/Gunzip.h"
 #include "data/sheets/ServiceAccount.h"
 #include "data/sheets/Settings.h"
 #include "data/sheets/SheetsError.h"
@@ -95,7 +94,8 @@ QCoro::Task<HttpExchange> SheetsTransport::exchange(QByteArray verb, QUrl url, Q
     req.setRawHeader("Accept", "application/json");
     req.setRawHeader("User-Agent", "kawero/1.0");
     // Asked for by name, the toolkit leaves the answer compressed: send() inflates a large one away
-    // from the user-interface thread (a regency's households are tens of megabytes of JSON).
+    // from the user-interface thread, and the values reads inflate theirs piece by piece as they
+    // read it there (a regency's households are tens of megabytes of JSON).
     req.setRawHeader("Accept-Encoding", "gzip");
     if (!bearer.isEmpty())
         req.setRawHeader("Authorization", "Bearer " + bearer);
@@ -130,8 +130,8 @@ QCoro::Task<HttpExchange> SheetsTransport::exchange(QByteArray verb, QUrl url, Q
     co_return out;
 }
 
-QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body,
-                                               QByteArray contentType, Retry retry)
+QCoro::Task<AnswerBody> SheetsTransport::fetch(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body,
+                                                QByteArray contentType, Retry retry)
 {
     if (!bearer.isEmpty() && !Settings::isSafeEndpoint(url))
         throw SheetsError(SheetsError::Cause::Setup,
@@ -142,23 +142,12 @@ QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteAr
     int refusals = 0; // tries refused for the quota
     for (;;) {
         HttpExchange answer = co_await exchange(verb, url, bearer, body, contentType, retry);
-        if (answer.gzipped && answer.failure == HttpExchange::Failure::None) {
-            std::optional<QByteArray> inflated;
-            if (answer.body.size() < kInflateHereBytes) {
-                inflated = gunzip(answer.body);
-            } else {
-                const QByteArray compressed = answer.body;
-                auto inflating = offload(this, [compressed] { return gunzip(compressed); });
-                inflated = co_await inflating;
-            }
-            if (!inflated)
-                throw SheetsError(QStringLiteral("the spreadsheet service sent an unreadable answer (HTTP %1, %2 bytes)")
-                                      .arg(answer.status)
-                                      .arg(answer.body.size()),
-                                  answer.status, true);
-            answer.body = std::move(*inflated);
-        }
         const int status = answer.status;
+        // An error answer is read here for its message; a successful one goes to its reader as it came.
+        if (answer.gzipped && answer.failure == HttpExchange::Failure::None && (status < 200 || status >= 300)) {
+            answer.body = co_await whole(AnswerBody{std::move(answer.body), true, status});
+            answer.gzipped = false;
+        }
         const bool failed = answer.failure != HttpExchange::Failure::None;
         const int retryAfter = answer.retryAfter.toInt();
         // A request the service refused for its quota, or that never left this device, was not
@@ -196,8 +185,34 @@ QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteAr
             error.setRetryAfterSecs(std::max(retryAfter, 0));
             throw error;
         }
-        co_return answer.body;
+        co_return AnswerBody{std::move(answer.body), answer.gzipped, status};
     }
+}
+
+QCoro::Task<QByteArray> SheetsTransport::whole(AnswerBody answer)
+{
+    if (!answer.gzipped)
+        co_return std::move(answer.bytes);
+    std::optional<QByteArray> inflated;
+    if (answer.bytes.size() < kInflateHereBytes) {
+        inflated = gunzip(answer.bytes);
+    } else {
+        auto inflating = offload(this, [compressed = answer.bytes] { return gunzip(compressed); });
+        inflated = co_await inflating;
+    }
+    if (!inflated)
+        throw SheetsError(QStringLiteral("the spreadsheet service sent an unreadable answer (HTTP %1, %2 bytes)")
+                              .arg(answer.status)
+                              .arg(answer.bytes.size()),
+                          answer.status, true);
+    co_return std::move(*inflated);
+}
+
+QCoro::Task<QByteArray> SheetsTransport::send(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body,
+                                               QByteArray contentType, Retry retry)
+{
+    AnswerBody answer = co_await fetch(verb, url, bearer, body, contentType, retry);
+    co_return co_await whole(std::move(answer));
 }
 
 Json SheetsTransport::jsonObject(const QByteArray &answer)

@@ -2,6 +2,7 @@
 
 #include "data/Json.h"
 #include "data/Waiters.h"
+#include "data/sheets/AnswerBody.h"
 #include "data/sheets/SingleUseConnection.h"
 
 #include <QByteArray>
@@ -59,6 +60,13 @@ public:
     // this machine.
     QCoro::Task<QByteArray> send(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body = {},
                                  QByteArray contentType = "application/json", Retry retry = Retry::Always);
+    // send(), giving the successful answer's body as it came (still compressed when it came so),
+    // for a reader that inflates it piece by piece. An error answer fails as for send().
+    QCoro::Task<AnswerBody> fetch(QByteArray verb, QUrl url, QByteArray bearer, QByteArray body = {},
+                                  QByteArray contentType = "application/json", Retry retry = Retry::Always);
+    // The whole of a body fetch() gave, a compressed one inflated away from the user-interface
+    // thread when large. Throws SheetsError for one that does not inflate.
+    QCoro::Task<QByteArray> whole(AnswerBody answer);
     // The answer as a JSON object; throws SheetsError for anything else.
     static Json jsonObject(const QByteArray &answer);
 

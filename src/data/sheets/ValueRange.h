@@ -1,8 +1,7 @@
 #pragma once
 
 #include "data/records/RowTable.h"
-
-#include <QByteArray>
+#include "data/sheets/AnswerBody.h"
 
 #include <cstddef>
 #include <optional>
@@ -10,34 +9,38 @@
 
 namespace kawero {
 
-// Reads the service's answer to a values read (a ValueRange: {"range", "majorDimension",
-// "values": [[cell, ...], ...]}) straight into a row table, without building a JSON tree.
-// Row 1 is the header. Cells become texts: texts as they are, numbers in their shortest decimal
-// form (whole numbers without a point), booleans "true"/"false", empty cells "".
-// None when the range has fewer than two rows; an empty table when its first row is empty.
-// Throws SheetsError for an answer that is not such a document. capacity: how many bytes from the
-// start of body's buffer may be read; with room past the text the answer is read in place,
-// otherwise from a padded copy.
-std::optional<RowTable> rowsFromValueRange(std::string_view body, std::size_t capacity = 0);
+// The readers of the service's answers to values reads. They read the answer's tokens straight
+// into their result from a small window over its pieces (AnswerPieces: inflated a piece at a time),
+// so that neither the whole inflated text nor an index of it is ever held. pieceBytes sets the
+// pieces' size (AnswerPieces::kPieceBytes on the app's path); the result does not depend on it.
+// A body that does not inflate throws SheetsError "the spreadsheet service sent an unreadable answer
+// (HTTP status, n bytes)"; bytes that are not the document expected throw SheetsError as well.
 
-// rowsFromValueRange of an answer as it arrived (inflated into a buffer with room past its end:
-// read in place). The answer is let go as soon as its rows are read, before the table is finished.
-std::optional<RowTable> rowsFromAnswer(QByteArray answer);
+// Reads the answer to a values read (a ValueRange: {"range", "majorDimension",
+// "values": [[cell, ...], ...]}) into a row table. Row 1 is the header. Cells become texts: texts
+// as they are, whole numbers that fit 64 bits in their digits, other numbers in their shortest
+// decimal form, booleans "true"/"false", empty cells "". None when the range has fewer than two
+// rows; an empty table when its first row is empty. The answer is let go before the table is
+// finished.
+std::optional<RowTable> rowsFromAnswer(AnswerBody answer, std::size_t pieceBytes = AnswerPieces::kPieceBytes);
+// rowsFromAnswer of a body held as text.
+std::optional<RowTable> rowsFromValueRange(std::string_view body, std::size_t pieceBytes = AnswerPieces::kPieceBytes);
 
 // Receives the lines of a values:batchGet answer ({"spreadsheetId", "valueRanges": [ValueRange,
 // ...]}) in order: range() at each ValueRange, line() at each line of its values (a row, or a
 // column when the read was by columns), cell() for each cell of that line as its text (as in
-// rowsFromValueRange; the text lives until the next call).
+// rowsFromAnswer; the text lives until the next call).
 class ValueRangesReader {
 public:
     virtual ~ValueRangesReader() = default;
+    // First of all: how many bytes of text the answer holds, as far as is known before reading it.
+    virtual void answerSize(std::size_t) {}
     virtual void range() = 0;
     virtual void line() = 0;
     virtual void cell(std::string_view text) = 0;
 };
 
-// Reads a values:batchGet answer into reader. Throws SheetsError for an answer that is not such a
-// document. capacity as for rowsFromValueRange.
-void readValueRanges(std::string_view body, std::size_t capacity, ValueRangesReader &reader);
+// Reads a values:batchGet answer into reader; the answer is let go when this returns.
+void readValueRanges(AnswerBody answer, ValueRangesReader &reader, std::size_t pieceBytes = AnswerPieces::kPieceBytes);
 
 } // namespace kawero

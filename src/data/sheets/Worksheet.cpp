@@ -8,6 +8,7 @@
 #include "data/sheets/ValueRange.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <optional>
 
@@ -151,7 +152,7 @@ QCoro::Task<> appendRows(std::shared_ptr<Spreadsheet::Session> session, QString 
 // A values answer read into a table on a worker thread, or why it could not be.
 struct ParsedRows {
     std::optional<RowTable> rows;
-    QString error;
+    std::exception_ptr error;
 };
 
 } // namespace
@@ -203,21 +204,23 @@ QCoro::Task<std::optional<RowTable>> Worksheet::readRows() const
                                    {QStringLiteral("valueRenderOption"), QStringLiteral("UNFORMATTED_VALUE")},
                                    {QStringLiteral("dateTimeRenderOption"), QStringLiteral("SERIAL_NUMBER")},
                                    {QStringLiteral("prettyPrint"), QStringLiteral("false")}});
-    QByteArray answer = co_await session->send(QByteArrayLiteral("GET"), url);
-    // A regency's households are tens of megabytes of JSON: they are read into the table away
-    // from the user-interface thread, and the answer is let go there as soon as the table is built.
+    AnswerBody answer = co_await session->fetch(QByteArrayLiteral("GET"), url);
+    // A regency's households are tens of megabytes of JSON: the answer is inflated and read into
+    // the table piece by piece, away from the user-interface thread, and let go there.
     auto parsing = offload(session->transport, [answer = std::move(answer)]() mutable {
         auto parsed = std::make_shared<ParsedRows>();
         try {
             parsed->rows = rowsFromAnswer(std::move(answer));
+        } catch (const SheetsError &) {
+            parsed->error = std::current_exception();
         } catch (const std::exception &e) {
-            parsed->error = QString::fromUtf8(e.what());
+            parsed->error = std::make_exception_ptr(SheetsError(QString::fromUtf8(e.what())));
         }
         return parsed;
     });
     const std::shared_ptr<ParsedRows> parsed = co_await parsing;
-    if (!parsed->error.isEmpty())
-        throw SheetsError(parsed->error);
+    if (parsed->error)
+        std::rethrow_exception(parsed->error);
     co_return std::move(parsed->rows);
 }
 

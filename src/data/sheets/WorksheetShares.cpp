@@ -332,10 +332,9 @@ public:
             share.moved |= text != *share.wanted[c];
         builder_.addCell(text);
     }
-    // The size of the answer about to be read.
-    void answerRead(std::size_t bytes) { answerBytes_ = bytes; }
-    // Ends the reading; the tables are made here, after the answer and the reader's index of it
-    // were let go (finishing a table may copy it once to trim its room).
+    void answerSize(std::size_t bytes) override { answerBytes_ = bytes; }
+    // Ends the reading; the tables are made here, after the answer was let go (finishing a table
+    // may copy it once to trim its room).
     void finish()
     {
         closeRange();
@@ -428,15 +427,11 @@ QCoro::Task<void> batchRead(std::shared_ptr<Spreadsheet::Session> session, QStri
                   {QStringLiteral("valueRenderOption"), QStringLiteral("UNFORMATTED_VALUE")},
                   {QStringLiteral("dateTimeRenderOption"), QStringLiteral("SERIAL_NUMBER")},
                   {QStringLiteral("prettyPrint"), QStringLiteral("false")}});
-    QByteArray answer = co_await session->send(QByteArrayLiteral("GET"), session->url(QStringLiteral("/values:batchGet"), query));
+    AnswerBody answer = co_await session->fetch(QByteArrayLiteral("GET"), session->url(QStringLiteral("/values:batchGet"), query));
     auto reading = offload(session->transport, [answer = std::move(answer), reader, shares]() mutable {
         std::exception_ptr error;
         try {
-            if constexpr (requires { reader->answerRead(std::size_t()); })
-                reader->answerRead(std::size_t(answer.size()));
-            readValueRanges(std::string_view(answer.constData(), std::size_t(answer.size())),
-                            std::size_t(answer.capacity()), *reader);
-            answer = QByteArray();
+            readValueRanges(std::move(answer), *reader);
             reader->finish();
         } catch (...) {
             error = std::current_exception();
