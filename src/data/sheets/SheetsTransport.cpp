@@ -145,7 +145,9 @@ QCoro::Task<AnswerBody> SheetsTransport::fetch(QByteArray verb, QUrl url, QByteA
         const int status = answer.status;
         // An error answer is read here for its message; a successful one goes to its reader as it came.
         if (answer.gzipped && answer.failure == HttpExchange::Failure::None && (status < 200 || status >= 300)) {
-            answer.body = co_await whole(AnswerBody{std::move(answer.body), true, status});
+            // (Named, not a temporary in the await: GCC 12 destroys such a temporary twice.)
+            AnswerBody compressed{std::move(answer.body), true, status};
+            answer.body = co_await whole(std::move(compressed));
             answer.gzipped = false;
         }
         const bool failed = answer.failure != HttpExchange::Failure::None;
