@@ -37,6 +37,27 @@ constexpr std::array<bool, 256> kPlain = [] {
     return plain;
 }();
 
+// The first byte from i on (before end) that a text does not hold as it is; end when there is
+// none. Eight bytes are looked at together while they can be.
+std::size_t plainUntil(const char *bytes, std::size_t i, std::size_t end)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    const auto anyZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    for (; i + 8 <= end; i += 8) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, bytes + i, 8);
+        // A quote, a backslash, a control character, or a byte of a multi-byte character.
+        const std::uint64_t special = anyZero(v ^ (kOnes * '"')) | anyZero(v ^ (kOnes * '\\'))
+            | ((v - kOnes * 0x20) & ~v & kHighs) | (v & kHighs);
+        if (special)
+            break;
+    }
+    while (i < end && kPlain[static_cast<unsigned char>(bytes[i])])
+        ++i;
+    return i;
+}
+
 constexpr bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -228,6 +249,9 @@ std::string_view numberText(std::string_view token, std::string &scratch)
     const char *first = token.data();
     const char *last = token.data() + n;
     if (whole) {
+        // Up to 18 digits always fit: the token is the text, but for "-0".
+        if (n - (negative ? 1 : 0) <= 18)
+            return n == 2 && negative && token[1] == '0' ? std::string_view("0") : token;
         std::int64_t signedValue = 0;
         if (const auto [end, error] = std::from_chars(first, last, signedValue); error == std::errc() && end == last)
             return signedValue == 0 ? std::string_view("0") : token; // "-0" is 0
@@ -317,8 +341,7 @@ public:
         std::size_t i = pos_ + 1;
         bool escaped = false;
         for (;;) {
-            while (i < end_ && kPlain[static_cast<unsigned char>(window_[i])])
-                ++i;
+            i = plainUntil(window_.get(), i, end_);
             if (i == end_) {
                 const std::size_t at = i - start;
                 if (!more(start))
@@ -395,8 +418,16 @@ public:
     std::string_view cell()
     {
         switch (peek()) {
-        case '"':
+        case '"': {
+            // Most cells are short plain texts that lie whole in the window.
+            const std::size_t i = plainUntil(window_.get(), pos_ + 1, end_);
+            if (i < end_ && window_[i] == '"') {
+                const std::string_view text(window_.get() + pos_ + 1, i - pos_ - 1);
+                pos_ = i + 1;
+                return text;
+            }
             return string();
+        }
         case 't':
             literal("true");
             return "true";
