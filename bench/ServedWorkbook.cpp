@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QThread>
 
+#include <csignal>
 #include <stdexcept>
+
+#include <sys/prctl.h>
 
 namespace kawero::bench {
 
@@ -24,6 +27,9 @@ ServedWorkbook::ServedWorkbook(nlohmann::ordered_json workbook)
     file.close();
 
     const QString portFile = dir_.filePath("port");
+    // The emulator ends with the benchmark, however that ends: a killed benchmark must not leave it
+    // serving, holding whatever descriptors it inherited.
+    emulator_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     emulator_.start(QStringLiteral(KAWERO_EMULATOR),
                     {"serve", "--data", file.fileName(), "--port", "0", "--port-file", portFile, "--quiet"});
     QFile port(portFile);

@@ -103,19 +103,21 @@ QCoro::Task<> Tour::settle(int ms)
 
 QCoro::Task<> Tour::wheelsStill()
 {
-    // Where every wheel stands: a wheel that wraps turns its path, one that does not scrolls.
+    // Where every wheel stands: a wheel that wraps turns its path, one that does not scrolls. Both
+    // views lie inside the wheel's content item.
     const auto positions = [this] {
         QList<qreal> at;
-        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-            if (item->inherits("QQuickTumbler")) {
-                const auto *view = item->property("contentItem").value<QObject *>();
-                at << view->property("offset").toReal() << view->property("contentY").toReal();
-            }
+        const std::function<void(QQuickItem *, bool)> walk = [&](QQuickItem *item, bool inWheel) {
+            inWheel = inWheel || item->inherits("QQuickTumbler");
+            if (inWheel && item->inherits("QQuickPathView"))
+                at << item->property("offset").toReal();
+            else if (inWheel && item->inherits("QQuickListView"))
+                at << item->property("contentY").toReal();
             for (QQuickItem *child : item->childItems())
-                walk(child);
+                walk(child, inWheel);
         };
         if (QQuickWindow *w = window())
-            walk(w->contentItem());
+            walk(w->contentItem(), false);
         return at;
     };
     QList<qreal> before = positions();
