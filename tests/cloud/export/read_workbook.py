@@ -11,6 +11,13 @@ check as one JSON document:
              ("inlineStr": a text kept in its cell, "s": a shared string, none: a number)
   row1       the texts of row 1 cell by cell, read from the package's XML (openpyxl gives only the
              first cell of a merged range)
+  strings    the shared strings in their order, with the spreadsheet programs' escapes (_xHHHH_)
+             read back as the characters they stand for
+  preserve   for each shared string, whether its text keeps its white space (xml:space="preserve")
+  sst        the shared strings' count and uniqueCount attributes
+  dimension  the worksheet's dimension reference
+  parts      the names of the package's parts, sorted
+  zip        "ok" when every part's checksum holds (zipfile's testzip), else the first bad part
 """
 import json
 import re
@@ -23,11 +30,35 @@ import openpyxl
 NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
 
 
+XML_SPACE = "{http://www.w3.org/XML/1998/namespace}space"
+
+
 def shared_strings(package):
     if "xl/sharedStrings.xml" not in package.namelist():
         return []
     root = ET.fromstring(package.read("xl/sharedStrings.xml"))
     return ["".join(t.text or "" for t in si.iter("{%s}t" % NS["m"])) for si in root.findall("m:si", NS)]
+
+
+def unescaped(text):
+    return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), text)
+
+
+def package_facts(path):
+    with zipfile.ZipFile(path) as package:
+        bad = package.testzip()
+        root = ET.fromstring(package.read("xl/sharedStrings.xml"))
+        sheet = ET.fromstring(package.read("xl/worksheets/sheet1.xml"))
+        parts = sorted(package.namelist())
+    items = root.findall("m:si", NS)
+    return {
+        "strings": [unescaped("".join(t.text or "" for t in si.iter("{%s}t" % NS["m"]))) for si in items],
+        "preserve": [any(t.get(XML_SPACE) == "preserve" for t in si.iter("{%s}t" % NS["m"])) for si in items],
+        "sst": [int(root.get("count")), int(root.get("uniqueCount"))],
+        "dimension": sheet.find("m:dimension", NS).get("ref"),
+        "parts": parts,
+        "zip": "ok" if bad is None else bad,
+    }
 
 
 def raw_cells(path):
@@ -68,6 +99,7 @@ def main(path):
         "widths": {k: d.width for k, d in sheet.column_dimensions.items() if d.customWidth},
         "cellTypes": cell_types,
         "row1": row1,
+        **package_facts(path),
     }, sys.stdout, ensure_ascii=False)
 
 

@@ -6,6 +6,7 @@
 #include "app/features/dashboard/cloud/export/Ekspor.h"
 #include "app/features/dashboard/cloud/export/WorkbookExport.h"
 #include "data/records/RowTable.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -19,9 +20,7 @@
 #include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 using namespace kawero;
 using namespace kawero::workbooks;
@@ -129,28 +128,6 @@ QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
-
-// While it lives, no file of this process may grow beyond limit bytes (a write past it fails, as
-// on a full disk).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(qint64 limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit lowered{rlim_t(limit), old_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit old_{};
-    void (*previous_)(int) = nullptr;
-};
 
 } // namespace
 
@@ -359,7 +336,7 @@ void ExportTest::badRecordWritesNothing()
 void ExportTest::failedWriteKeepsTheOldFile_data()
 {
     // The process may write no file beyond this share of the complete workbook, so the write fails
-    // at different points: in libxlsxwriter's scratch files or in the workbook itself.
+    // at different points: in the worksheet's scratch file or in the workbook itself.
     QTest::addColumn<double>("share");
     QTest::newRow("a tenth") << 0.1;
     QTest::newRow("half") << 0.5;
@@ -378,7 +355,7 @@ void ExportTest::failedWriteKeepsTheOldFile()
 
     Outcome outcome;
     {
-        FileSizeLimit limit(qint64(double(old.size()) * share));
+        test::FileSizeLimit limit(qint64(double(old.size()) * share));
         outcome = writeWorkbook(mutakhir(), manyBlocks(3000, "Belum"), documents.path());
     }
     QCOMPARE(outcome.ok, false);
