@@ -381,6 +381,7 @@ RowTable::Builder::Builder()
 void RowTable::Builder::reserve(std::size_t textBytes)
 {
     bytes_.reserve(kCountsEnd + textBytes);
+    sized_ = true;
 }
 
 void RowTable::Builder::addCell(std::string_view text)
@@ -432,7 +433,10 @@ RowTable RowTable::Builder::finish()
     putCount(bytes_, sizeof kTag, std::uint32_t(columns_));
     putCount(bytes_, sizeof kTag + 4, std::uint32_t(rows_));
     // Growth by doubling may leave much unused room; a regency's rows keep only what they need.
-    if (bytes_.capacity() > bytes_.size() + bytes_.size() / 8)
+    // Room reserved for a known size is kept unless most of it went unused: trimming copies the
+    // bytes, holding a regency's rows twice for a moment, for room that was never written.
+    const std::size_t room = bytes_.capacity() - bytes_.size();
+    if (room > (sized_ ? bytes_.size() : bytes_.size() / 8))
         bytes_.shrink_to_fit();
     RowTable table(Private{});
     table.bytes_ = std::make_shared<const std::string>(std::move(bytes_));

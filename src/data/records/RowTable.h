@@ -80,7 +80,8 @@ public:
     public:
         // Starts the header; call addCell for each header text, then startRow for each row.
         Builder();
-        // Room for about this much text, when it is known.
+        // Room for about this much text, when it is known. The table keeps that room unless most
+        // of it went unused: what is never written there costs no memory.
         void reserve(std::size_t textBytes);
         void addCell(std::string_view text);
         // Ends the header (first call) or the row before, and starts a row. Cells beyond the header
@@ -98,6 +99,7 @@ public:
         int inRow_ = 0;
         bool inHeader_ = true;
         bool open_ = true;
+        bool sized_ = false; // room reserved for a known size
     };
 
 private:
