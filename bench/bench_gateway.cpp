@@ -161,7 +161,7 @@ print(total / repeats)
 }
 
 // What the client does with the answer once it has arrived, as Worksheet::readRows does it:
-// inflate it piece by piece and read the pieces into the row table.
+// inflate it piece by piece (ahead, on a thread of its own) and read the pieces into the row table.
 void BM_InflateAndParseSampelAnswer(benchmark::State &state)
 {
     const QByteArray &compressed = compressedSampel();
@@ -213,8 +213,9 @@ QByteArray zlibGunzip(const QByteArray &compressed)
     return out;
 }
 
-// The inflate alone: 0 zlib into one whole buffer, 1 the app's pieces (each into the same piece
-// of room, as the reader takes them), on the same answer.
+// The inflate alone, on one thread: 0 zlib into one whole buffer, 1 the app's pieces inflated in
+// step (each into the same piece of room), on the same answer. The readers inflate the same pieces
+// ahead of their reading, on a thread of their own.
 void BM_Inflate(benchmark::State &state)
 {
     const QByteArray &compressed = compressedSampel();
@@ -239,7 +240,7 @@ void BM_Inflate(benchmark::State &state)
         }
     }
     state.counters["bodyBytes"] = double(sampelBody().size());
-    state.SetLabel(app ? "app (zlib, 64 KiB pieces)" : "zlib, whole buffer");
+    state.SetLabel(app ? "app (zlib, 64 KiB pieces, in step)" : "zlib, whole buffer");
 }
 
 // 10,000 of the 20,000 households' rows (every other one) as a table of their own.

@@ -1,5 +1,6 @@
 // The readers of the service's values answers, piece by piece: what they read must not depend on
-// where the pieces end, whether the body came compressed or not, and how they refuse.
+// where the pieces end, whether the body came compressed or not (and then inflated ahead on a
+// thread of its own), and how they refuse.
 #include "data/sheets/AnswerBody.h"
 #include "data/sheets/SheetsError.h"
 #include "data/sheets/ValueRange.h"
@@ -298,6 +299,11 @@ void ValueAnswersTest::aStreamBeyondItsTrailerOrTheLimitIsStopped()
     QVERIFY(!n);
     QCOMPARE(made, std::size_t(768)); // three whole pieces; the fourth went past 1000
     QVERIFY(!pieces.read(piece.data()));
+    // Inflated ahead, a piece of the inflater's own size goes past them: no byte is given.
+    AnswerPieces ahead(std::string_view(bomb.constData(), std::size_t(bomb.size())), true, 256,
+                       AnswerPieces::Inflate::Ahead);
+    QVERIFY(!ahead.read(piece.data()));
+    QVERIFY(!ahead.read(piece.data()));
 
     // One stream beyond the limit, its trailer true (modulo 2^32): refused before any byte is made.
     const qsizetype beyond = qsizetype(AnswerPieces::kLargest >> 20) + 1;

@@ -3,8 +3,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace kawero {
 
@@ -14,6 +20,8 @@ namespace {
 constexpr std::size_t kMostPerByte = 1032;
 // A gzip stream's header and trailer take this many bytes at least.
 constexpr std::size_t kFraming = 18;
+// How many pieces a stream inflated ahead may be ready before they are read.
+constexpr std::size_t kPiecesAhead = 4;
 
 // The inflated size the trailer gives (its last four bytes, least significant first), modulo 2^32
 // as the sender wrote it.
@@ -28,12 +36,91 @@ std::size_t trailerSize(std::string_view compressed)
 
 struct AnswerPieces::Inflater {
     z_stream stream{};
+    std::size_t expected = 0; // the trailer's size
+    std::size_t made = 0;
     bool ended = false;
 
     ~Inflater() { inflateEnd(&stream); }
+
+    // Inflates the next bytes into out (room bytes) and gives how many; 0 at the end; none when the
+    // stream is refused.
+    std::optional<std::size_t> next(char *out, std::size_t room)
+    {
+        if (ended)
+            return 0;
+        stream.next_out = reinterpret_cast<Bytef *>(out);
+        stream.avail_out = uInt(room);
+        // The header, and blocks that make nothing, take calls that give no bytes.
+        while (stream.avail_out == room) {
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            const std::size_t total = made + (room - stream.avail_out);
+            // Z_BUF_ERROR: the bytes end before the stream does.
+            if (total > expected || (result != Z_OK && result != Z_STREAM_END))
+                return std::nullopt;
+            if (result == Z_STREAM_END) {
+                ended = true;
+                // One stream, nothing after it; zlib has checked its CRC and size modulo 2^32.
+                if (stream.avail_in != 0 || total != expected)
+                    return std::nullopt;
+                break;
+            }
+        }
+        const std::size_t n = room - stream.avail_out;
+        made += n;
+        return n;
+    }
 };
 
-AnswerPieces::AnswerPieces(std::string_view bytes, bool gzipped, std::size_t pieceBytes)
+// The pieces of a stream inflated on a thread of its own, ready in order, and the one being read.
+struct AnswerPieces::Ahead {
+    struct Piece {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Piece> ready;
+    bool ended = false;   // every piece is in ready
+    bool refused = false; // the stream is refused after the pieces in ready
+    bool stop = false;    // the reader is gone
+    std::thread worker;
+
+    Piece reading;
+    std::size_t readTo = 0;
+
+    void run(Inflater &inflater)
+    {
+        for (;;) {
+            Piece piece{std::unique_ptr<char[]>(new char[kPieceBytes]), 0};
+            const std::optional<std::size_t> n = inflater.next(piece.bytes.get(), kPieceBytes);
+            std::unique_lock lock(mutex);
+            if (!n || *n == 0) {
+                (n ? ended : refused) = true;
+                changed.notify_all();
+                return;
+            }
+            changed.wait(lock, [&] { return stop || ready.size() < kPiecesAhead; });
+            if (stop)
+                return;
+            piece.size = *n;
+            ready.push_back(std::move(piece));
+            changed.notify_all();
+        }
+    }
+
+    ~Ahead()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        if (worker.joinable())
+            worker.join();
+    }
+};
+
+AnswerPieces::AnswerPieces(std::string_view bytes, bool gzipped, std::size_t pieceBytes, Inflate inflate)
     : bytes_(bytes)
     , pieceBytes_(std::max<std::size_t>(pieceBytes, 1))
 {
@@ -54,6 +141,7 @@ AnswerPieces::AnswerPieces(std::string_view bytes, bool gzipped, std::size_t pie
         return;
     }
     auto inflater = std::make_unique<Inflater>();
+    inflater->expected = sizeHint_;
     inflater->stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
     inflater->stream.avail_in = uInt(bytes.size());
     // 16 + the largest window: gzip framing only, its check and size verified at its end.
@@ -62,9 +150,21 @@ AnswerPieces::AnswerPieces(std::string_view bytes, bool gzipped, std::size_t pie
         return;
     }
     inflater_ = std::move(inflater);
+    if (inflate == Inflate::Ahead) {
+        ahead_ = std::make_unique<Ahead>();
+        try {
+            ahead_->worker = std::thread([ahead = ahead_.get(), inflater = inflater_.get()] { ahead->run(*inflater); });
+        } catch (const std::system_error &) {
+            ahead_.reset(); // no thread to be had: inflated in step
+        }
+    }
 }
 
-AnswerPieces::~AnswerPieces() = default;
+// The thread inflating ahead ends before its inflater goes.
+AnswerPieces::~AnswerPieces()
+{
+    ahead_.reset();
+}
 
 std::optional<std::size_t> AnswerPieces::read(char *out)
 {
@@ -76,32 +176,27 @@ std::optional<std::size_t> AnswerPieces::read(char *out)
         made_ += n;
         return n;
     }
-    Inflater &z = *inflater_;
-    if (z.ended)
-        return 0;
-    z.stream.next_out = reinterpret_cast<Bytef *>(out);
-    z.stream.avail_out = uInt(pieceBytes_);
-    // The header, and blocks that make nothing, take calls that give no bytes.
-    while (z.stream.avail_out == pieceBytes_) {
-        const int result = inflate(&z.stream, Z_NO_FLUSH);
-        const std::size_t made = made_ + (pieceBytes_ - z.stream.avail_out);
-        if (made > sizeHint_ || (result != Z_OK && result != Z_STREAM_END)) {
-            // Z_BUF_ERROR: the bytes end before the stream does.
-            refused_ = true;
-            return std::nullopt;
-        }
-        if (result == Z_STREAM_END) {
-            z.ended = true;
-            // One stream, nothing after it; zlib has checked its CRC and size modulo 2^32.
-            if (z.stream.avail_in != 0 || made != sizeHint_) {
-                refused_ = true;
-                return std::nullopt;
-            }
-            break;
-        }
+    if (!ahead_) {
+        const std::optional<std::size_t> n = inflater_->next(out, pieceBytes_);
+        refused_ = !n;
+        return n;
     }
-    const std::size_t n = pieceBytes_ - z.stream.avail_out;
-    made_ += n;
+    Ahead &ahead = *ahead_;
+    if (ahead.readTo == ahead.reading.size) {
+        std::unique_lock lock(ahead.mutex);
+        ahead.changed.wait(lock, [&] { return !ahead.ready.empty() || ahead.ended || ahead.refused; });
+        if (ahead.ready.empty()) {
+            refused_ = ahead.refused;
+            return refused_ ? std::nullopt : std::optional<std::size_t>(0);
+        }
+        ahead.reading = std::move(ahead.ready.front());
+        ahead.ready.pop_front();
+        ahead.readTo = 0;
+        ahead.changed.notify_all();
+    }
+    const std::size_t n = std::min(pieceBytes_, ahead.reading.size - ahead.readTo);
+    std::memcpy(out, ahead.reading.bytes.get() + ahead.readTo, n);
+    ahead.readTo += n;
     return n;
 }
 

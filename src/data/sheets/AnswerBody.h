@@ -28,8 +28,13 @@ public:
     // More than any answer the app reads: a regency's households are tens of megabytes.
     static constexpr std::size_t kLargest = std::size_t(256) << 20;
 
+    // How a gzip stream is inflated: in step with the reads, or ahead of them on a thread of its
+    // own (a few pieces ahead at most), so that reading and inflating take two cores.
+    enum class Inflate { InStep, Ahead };
+
     // bytes must outlive the pieces.
-    AnswerPieces(std::string_view bytes, bool gzipped, std::size_t pieceBytes = kPieceBytes);
+    AnswerPieces(std::string_view bytes, bool gzipped, std::size_t pieceBytes = kPieceBytes,
+                 Inflate inflate = Inflate::InStep);
     ~AnswerPieces();
     AnswerPieces(const AnswerPieces &) = delete;
     AnswerPieces &operator=(const AnswerPieces &) = delete;
@@ -44,11 +49,13 @@ public:
 
 private:
     struct Inflater;
+    struct Ahead;
     std::string_view bytes_;
     std::size_t pieceBytes_;
     std::size_t sizeHint_ = 0;
-    std::size_t made_ = 0;
+    std::size_t made_ = 0;               // of plain bytes
     std::unique_ptr<Inflater> inflater_; // none for plain bytes
+    std::unique_ptr<Ahead> ahead_;       // for a stream inflated ahead
     bool refused_ = false;
 };
 

@@ -300,7 +300,7 @@ class Pull {
 public:
     Pull(const AnswerBody &answer, std::size_t pieceBytes)
         : pieces_(std::string_view(answer.bytes.constData(), std::size_t(answer.bytes.size())), answer.gzipped,
-                  pieceBytes)
+                  pieceBytes, AnswerPieces::Inflate::Ahead)
         , status_(answer.status)
         , bodyBytes_(answer.bytes.size())
         , capacity_(2 * pieces_.pieceBytes())

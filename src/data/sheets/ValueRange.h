@@ -11,8 +11,9 @@ namespace kawero {
 
 // The readers of the service's answers to values reads. They read the answer's tokens straight
 // into their result from a small window over its pieces (AnswerPieces: inflated a piece at a time),
-// so that neither the whole inflated text nor an index of it is ever held. pieceBytes sets the
-// pieces' size (AnswerPieces::kPieceBytes on the app's path); the result does not depend on it.
+// so that neither the whole inflated text nor an index of it is ever held; a compressed answer is
+// inflated ahead of the reading on a thread of its own. pieceBytes sets the size of the pieces read
+// (AnswerPieces::kPieceBytes on the app's path); the result does not depend on it.
 // A body that does not inflate throws SheetsError "the spreadsheet service sent an unreadable answer
 // (HTTP status, n bytes)"; bytes that are not the document expected throw SheetsError as well.
 
