@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -88,7 +89,19 @@ struct AnswerPieces::Ahead {
     Piece reading;
     std::size_t readTo = 0;
 
+    // Nothing may leave this thread: without the memory for a piece, the answer is refused.
     void run(Inflater &inflater)
+    {
+        try {
+            inflateAll(inflater);
+        } catch (const std::bad_alloc &) {
+            const std::lock_guard lock(mutex);
+            refused = true;
+            changed.notify_all();
+        }
+    }
+
+    void inflateAll(Inflater &inflater)
     {
         for (;;) {
             Piece piece{std::unique_ptr<char[]>(new char[kPieceBytes]), 0};
