@@ -555,48 +555,51 @@ private:
     std::string name_;          // the last member name
 };
 
+// Takes the opening bracket ('[' or '{') of the value that comes next; true when it closes at once
+// (an empty array or object). notIt: what an answer says whose next value is of another kind.
+bool opens(Pull &pull, int bracket, const char *notIt)
+{
+    const int open = pull.peek();
+    if (!startsValue(open))
+        unreadable();
+    if (open != bracket)
+        unexpected(notIt);
+    pull.take();
+    if (pull.peek() != (bracket == '[' ? ']' : '}'))
+        return false;
+    pull.take();
+    return true;
+}
+
+// Takes what follows an element of an array or a member of an object: true at the close, false
+// at the comma before the next one.
+bool closes(Pull &pull, int close)
+{
+    const int after = pull.peek();
+    pull.take();
+    if (after == close)
+        return true;
+    if (after != ',')
+        unreadable();
+    return false;
+}
+
 // The lines of a ValueRange's "values" (which comes next): line() at each, then cell(text) for
 // each of its cells.
 template <class Line, class Cell>
 void readLines(Pull &pull, Line line, Cell cell)
 {
-    if (!startsValue(pull.peek()))
-        unreadable();
-    if (pull.peek() != '[')
-        unexpected("values that are not rows");
-    pull.take();
-    if (pull.peek() == ']') {
-        pull.take();
+    if (opens(pull, '[', "values that are not rows"))
         return;
-    }
-    for (;;) {
-        const int open = pull.peek();
-        if (!startsValue(open))
-            unreadable();
-        if (open != '[')
-            unexpected("values that are not rows");
-        pull.take();
+    do {
+        const bool empty = opens(pull, '[', "values that are not rows");
         line();
-        if (pull.peek() == ']') {
-            pull.take();
-        } else {
-            for (;;) {
+        if (!empty) {
+            do
                 cell(pull.cell());
-                const int after = pull.peek();
-                pull.take();
-                if (after == ']')
-                    break;
-                if (after != ',')
-                    unreadable();
-            }
+            while (!closes(pull, ']'));
         }
-        const int after = pull.peek();
-        pull.take();
-        if (after == ']')
-            return;
-        if (after != ',')
-            unreadable();
-    }
+    } while (!closes(pull, ']'));
 }
 
 // Calls member(name) for each member of the object that comes next; member reads or skips the
@@ -604,25 +607,11 @@ void readLines(Pull &pull, Line line, Cell cell)
 template <class Member>
 void readObject(Pull &pull, const char *notObject, Member member)
 {
-    const int open = pull.peek();
-    if (!startsValue(open))
-        unreadable();
-    if (open != '{')
-        unexpected(notObject);
-    pull.take();
-    if (pull.peek() == '}') {
-        pull.take();
+    if (opens(pull, '{', notObject))
         return;
-    }
-    for (;;) {
+    do
         member(pull.memberName());
-        const int after = pull.peek();
-        pull.take();
-        if (after == '}')
-            return;
-        if (after != ',')
-            unreadable();
-    }
+    while (!closes(pull, '}'));
 }
 
 // The lines of one ValueRange object that comes next; members other than "values" are skipped.
@@ -692,18 +681,13 @@ void readValueRanges(AnswerBody answer, ValueRangesReader &reader, std::size_t p
             pull.skipValue(); // "spreadsheetId"
             return;
         }
-        const int open = pull.peek();
-        if (!startsValue(open))
-            unreadable();
-        if (sawRanges || open != '[')
+        // A second list of ranges: refused as such, where a value stands.
+        if (sawRanges && startsValue(pull.peek()))
             unexpected("an unexpected answer to a batch read");
         sawRanges = true;
-        pull.take();
-        if (pull.peek() == ']') {
-            pull.take();
+        if (opens(pull, '[', "an unexpected answer to a batch read"))
             return;
-        }
-        for (;;) {
+        do {
             if (!startsValue(pull.peek()))
                 unreadable();
             if (pull.peek() != '{')
@@ -711,13 +695,7 @@ void readValueRanges(AnswerBody answer, ValueRangesReader &reader, std::size_t p
             reader.range();
             readRange(
                 pull, [&] { reader.line(); }, [&](std::string_view text) { reader.cell(text); });
-            const int after = pull.peek();
-            pull.take();
-            if (after == ']')
-                return;
-            if (after != ',')
-                unreadable();
-        }
+        } while (!closes(pull, ']'));
     });
     pull.expectEnd();
 }
