@@ -3,6 +3,7 @@
 #include "data/sheets/ServiceAccount.h"
 #include "data/sheets/Settings.h"
 #include "data/sheets/SheetsError.h"
+#include "support/Gzip.h"
 #include "support/KeyDocuments.h"
 #include "support/LogCapture.h"
 
@@ -13,10 +14,11 @@
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
-#include <zlib.h>
 
 using namespace kawero;
+using kawero::test::gzipped;
 using kawero::test::makeKeyDocument;
+using kawero::test::withTrailerSize;
 
 namespace {
 
@@ -34,30 +36,6 @@ constexpr auto kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 Json jsonOf(const QByteArray &bytes)
 {
     return Json::parse(bytes.toStdString());
-}
-
-// text as one gzip stream, as the service sends an answer.
-QByteArray gzipped(const QByteArray &text)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(text.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.constData()));
-    stream.avail_in = uInt(text.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
-// bytes with the trailer's size (its last four bytes) replaced.
-QByteArray withTrailerSize(QByteArray bytes, quint32 size)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[bytes.size() - 4 + i] = char((size >> (8 * i)) & 0xFF);
-    return bytes;
 }
 
 } // namespace

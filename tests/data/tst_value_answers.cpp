@@ -4,49 +4,20 @@
 #include "data/sheets/AnswerBody.h"
 #include "data/sheets/SheetsError.h"
 #include "data/sheets/ValueRange.h"
+#include "support/Gzip.h"
 #include "support/Tables.h"
 
 #include <QTest>
 
-#include <zlib.h>
-
 using namespace kawero;
+using kawero::test::gzipped;
 using kawero::test::rowTable;
+using kawero::test::withTrailerSize;
 
 namespace {
 
 // Piece sizes that cut every token somewhere, and the app's own.
 constexpr std::size_t kPieceSizes[] = {1, 2, 3, 7, AnswerPieces::kPieceBytes};
-
-// text as one gzip stream, made from repeats copies of it.
-QByteArray gzipped(const QByteArray &text, int repeats = 1)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out;
-    QByteArray room(1 << 16, Qt::Uninitialized);
-    for (int i = 0; i < repeats; ++i) {
-        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.constData()));
-        stream.avail_in = uInt(text.size());
-        const int flush = i + 1 == repeats ? Z_FINISH : Z_NO_FLUSH;
-        int result = Z_OK;
-        do {
-            stream.next_out = reinterpret_cast<Bytef *>(room.data());
-            stream.avail_out = uInt(room.size());
-            result = deflate(&stream, flush);
-            out.append(room.constData(), room.size() - qsizetype(stream.avail_out));
-        } while (stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
-    }
-    deflateEnd(&stream);
-    return out;
-}
-
-QByteArray withTrailerSize(QByteArray bytes, quint32 size)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[bytes.size() - 4 + i] = char((size >> (8 * i)) & 0xFF);
-    return bytes;
-}
 
 // The body as the service may send it: as it is, or compressed.
 AnswerBody answer(const QByteArray &body, bool compressed)

@@ -6,6 +6,7 @@
 #include "app/features/dashboard/cloud/export/Ekspor.h"
 #include "app/features/dashboard/cloud/export/WorkbookExport.h"
 #include "data/records/RowTable.h"
+#include "ReadWorkbook.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 
@@ -14,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +23,7 @@
 #include <functional>
 
 using namespace kawero;
+using kawero::test::readWorkbook;
 using namespace kawero::workbooks;
 
 namespace {
@@ -104,18 +105,6 @@ QJsonArray jsonRows(const Texts &rows)
         out.append(cells);
     }
     return out;
-}
-
-// What the independent reader sees in the workbook at path.
-QJsonObject read(const QString &path)
-{
-    QProcess python;
-    python.start(QStringLiteral(KAWERO_PYTHON3), {QStringLiteral(KAWERO_READ_WORKBOOK), path});
-    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
-        qWarning().noquote() << "the reader failed:" << python.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
 QByteArray bytesOf(const QString &path)
@@ -223,7 +212,7 @@ void ExportTest::layout()
 
     const QString folder = documents.filePath("KAWERO");
     QCOMPARE(filesIn(folder), QStringList{file});
-    const QJsonObject book = read(folder + "/" + file);
+    const QJsonObject book = readWorkbook(folder + "/" + file);
     QCOMPARE(book["sheets"].toArray(), QJsonArray{"data"});
     QCOMPARE(book["merged"].toArray(), QJsonArray{merged});
     QCOMPARE(book["row1"].toArray(), QJsonArray::fromStringList(row1));
@@ -261,7 +250,7 @@ void ExportTest::emptyListGivesTitleAndHeaders()
     const Outcome outcome = write(documents.path());
     QVERIFY(outcome.ok);
     QCOMPARE(outcome.message, file + " tersimpan di folder KAWERO: 0 baris");
-    const QJsonArray rows = read(documents.filePath("KAWERO/" + file))["rows"].toArray();
+    const QJsonArray rows = readWorkbook(documents.filePath("KAWERO/" + file))["rows"].toArray();
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[1].toArray().size(), columns);
     QCOMPARE(rows[1].toArray()[0], QJsonValue("kode prop [2 digit]"));
@@ -373,8 +362,8 @@ void ExportTest::exportingAgainReplacesTheFile()
     QVERIFY(writeWorkbook(pemeriksaan(), households(kSampelHeader, kSampelRows), documents.path()).ok);
     const QString folder = documents.filePath("KAWERO");
     QCOMPARE(filesIn(folder), (QStringList{"template_cacah.xls", "template_periksa.xls"}));
-    QCOMPARE(read(folder + "/template_periksa.xls")["rows"].toArray().size(), 5);
-    QCOMPARE(read(folder + "/template_cacah.xls")["rows"].toArray().size(), 6);
+    QCOMPARE(readWorkbook(folder + "/template_periksa.xls")["rows"].toArray().size(), 5);
+    QCOMPARE(readWorkbook(folder + "/template_cacah.xls")["rows"].toArray().size(), 6);
 }
 
 void ExportTest::simultaneousExportsShareNoTemporaryFile()
@@ -392,7 +381,7 @@ void ExportTest::simultaneousExportsShareNoTemporaryFile()
     }
     const QString folder = documents.filePath("KAWERO");
     QCOMPARE(filesIn(folder), QStringList{"template_cacah.xls"});
-    const QJsonArray rows = read(folder + "/template_cacah.xls")["rows"].toArray();
+    const QJsonArray rows = readWorkbook(folder + "/template_cacah.xls")["rows"].toArray();
     QVERIFY(sizes.contains(int(rows.size()) - 2));
     QCOMPARE(rows.last().toArray()[3], QJsonValue(QString::number(rows.size() - 2)));
 }
@@ -435,7 +424,7 @@ void ExportTest::eksporRunsOneExportAtATime()
     const QString folder = documents.filePath("KAWERO");
     QCOMPARE(filesIn(folder), QStringList{"template_periksa.xls"});
     // The households the model shows, in its order.
-    const QJsonArray rows = read(folder + "/template_periksa.xls")["rows"].toArray();
+    const QJsonArray rows = readWorkbook(folder + "/template_periksa.xls")["rows"].toArray();
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[2].toArray(), (QJsonArray{"76", "71", "000001", "2", "belum"}));
     QCOMPARE(rows[3].toArray(), (QJsonArray{"12", "03", "000123", "01", "sudah"}));

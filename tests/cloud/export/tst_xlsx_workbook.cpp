@@ -2,6 +2,7 @@
 // that need escaping, texts kept once however often they are written, the worksheet's layout,
 // the calls it refuses, and writes that fail.
 #include "app/features/dashboard/cloud/export/XlsxWorkbook.h"
+#include "ReadWorkbook.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,23 +17,9 @@
 #include <functional>
 
 using namespace kawero;
+using kawero::test::readWorkbook;
 
 namespace {
-
-QJsonObject read(const QString &path)
-{
-    QProcess python;
-    python.start(QStringLiteral(KAWERO_PYTHON3), {QStringLiteral(KAWERO_READ_WORKBOOK), path});
-    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
-        qWarning().noquote() << "the reader failed:" << python.readAllStandardError();
-        return {};
-    }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(python.readAllStandardOutput(), &error);
-    if (error.error != QJsonParseError::NoError)
-        qWarning() << "the reader's answer is not JSON:" << error.errorString();
-    return document.object();
-}
 
 const QJsonArray kParts{"[Content_Types].xml", "_rels/.rels",         "xl/_rels/workbook.xml.rels",
                         "xl/sharedStrings.xml", "xl/styles.xml",      "xl/workbook.xml",
@@ -101,7 +87,7 @@ void XlsxWorkbookTest::textsReadBackAsWritten()
     QVERIFY(book.setText(row, 1, "last"));
     QVERIFY2(book.close(), qPrintable(book.error()));
 
-    const QJsonObject got = read(path);
+    const QJsonObject got = readWorkbook(path);
     QCOMPARE(got["zip"].toString(), QString("ok"));
     const QJsonArray strings = got["strings"].toArray();
     const QJsonArray preserve = got["preserve"].toArray();
@@ -143,7 +129,7 @@ void XlsxWorkbookTest::repeatedTextsShareOneIndex()
     }
     QVERIFY2(book.close(), qPrintable(book.error()));
 
-    const QJsonObject got = read(path);
+    const QJsonObject got = readWorkbook(path);
     QCOMPARE(got["sst"].toArray(), (QJsonArray{3 * kRows, kRows + 7}));
     QCOMPARE(got["strings"].toArray(), firstSeen);
     QCOMPARE(got["rows"].toArray(), rows);
@@ -173,7 +159,7 @@ void XlsxWorkbookTest::layoutReadsBack()
     QVERIFY(book.setColumnWidth(0, 20));
     QVERIFY2(book.close(), qPrintable(book.error()));
 
-    const QJsonObject got = read(path);
+    const QJsonObject got = readWorkbook(path);
     QCOMPARE(got["zip"].toString(), QString("ok"));
     QCOMPARE(got["parts"].toArray(), kParts);
     QCOMPARE(got["sheets"].toArray(), QJsonArray{"data & <more>"});
