@@ -93,7 +93,7 @@ QCoro::Task<HttpExchange> SheetsTransport::exchange(QByteArray verb, QUrl url, Q
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     req.setRawHeader("Accept", "application/json");
     req.setRawHeader("User-Agent", "kawero/1.0");
-    // Asked for by name, the toolkit leaves the answer compressed: send() inflates a large one away
+    // Asked for by name, the toolkit leaves the answer compressed: whole() inflates a large one away
     // from the user-interface thread, and the values reads inflate theirs piece by piece as they
     // read it there (a regency's households are tens of megabytes of JSON).
     req.setRawHeader("Accept-Encoding", "gzip");

@@ -333,8 +333,7 @@ public:
         builder_.addCell(text);
     }
     void answerSize(std::size_t bytes) override { answerBytes_ = bytes; }
-    // Ends the reading; the tables are made here, after the answer was let go (finishing a table
-    // may copy it once to trim its room).
+    // Ends the reading; the tables are made here, after the answer was let go.
     void finish()
     {
         closeRange();
