@@ -265,9 +265,16 @@ void StoreTest::rowsAreKeptCompactAndReadWhenAsked()
         auto store = LocalStore::open(dir.path());
         store->writeRows(keys::sampelTerpilih, households);
         store->writeRows(keys::updatingTerpilih, households);
+        store->writeBytes("besar", std::string(8 << 20, 'x'));
     }
     {
+        // Opening reads each value into its own buffer, never through one of SQLite's: SQLite's
+        // memory stays far below the 8 MiB value (its page cache is 256 KiB).
+        sqlite3_memory_highwater(1);
+        const sqlite3_int64 before = sqlite3_memory_used();
         auto store = LocalStore::open(dir.path());
+        QCOMPARE_LT(sqlite3_memory_highwater(0) - before, sqlite3_int64(1 << 20));
+        QCOMPARE(*store->bytes("besar"), std::string(8 << 20, 'x'));
         // The table and the store hold the same bytes: nothing is copied either way.
         const auto rows = store->readRows(keys::sampelTerpilih);
         QVERIFY(*rows == households);

@@ -106,22 +106,20 @@ bool openAndLoad(const QString &path, sqlite3 **db, Values &values, QString *err
         && exec(*db, "PRAGMA cache_size=-256", error)
         && exec(*db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", error);
     if (ok) {
-        // Each value is read straight into its own buffer, a piece at a time, so that a regency's
-        // rows are never held twice while the store opens.
+        // Each value is read straight into its own buffer, so that a regency's rows are never held
+        // twice while the store opens. Its size comes from the blob handle: asking the query for
+        // it (length of the value cast to bytes) would make SQLite assemble the whole value first.
         Statement select;
-        ok = sqlite3_prepare_v2(*db, "SELECT rowid, key, length(CAST(value AS BLOB)) FROM kv", -1, &select.stmt,
-                                nullptr)
-            == SQLITE_OK;
+        ok = sqlite3_prepare_v2(*db, "SELECT rowid, key FROM kv", -1, &select.stmt, nullptr) == SQLITE_OK;
         int rc = SQLITE_ROW;
         while (ok && (rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
             const auto *k = reinterpret_cast<const char *>(sqlite3_column_text(select.stmt, 1));
             if (!k)
                 continue;
-            std::string bytes(std::size_t(sqlite3_column_int64(select.stmt, 2)), '\0');
             sqlite3_blob *blob = nullptr;
-            ok = sqlite3_blob_open(*db, "main", "kv", "value", sqlite3_column_int64(select.stmt, 0), 0, &blob) == SQLITE_OK
-                && sqlite3_blob_bytes(blob) == int(bytes.size())
-                && sqlite3_blob_read(blob, bytes.data(), int(bytes.size()), 0) == SQLITE_OK;
+            ok = sqlite3_blob_open(*db, "main", "kv", "value", sqlite3_column_int64(select.stmt, 0), 0, &blob) == SQLITE_OK;
+            std::string bytes(ok ? std::size_t(sqlite3_blob_bytes(blob)) : 0, '\0');
+            ok = ok && sqlite3_blob_read(blob, bytes.data(), int(bytes.size()), 0) == SQLITE_OK;
             sqlite3_blob_close(blob);
             if (ok)
                 values.emplace(k, std::make_shared<const std::string>(std::move(bytes)));
