@@ -265,16 +265,25 @@ void StoreTest::rowsAreKeptCompactAndReadWhenAsked()
         auto store = LocalStore::open(dir.path());
         store->writeRows(keys::sampelTerpilih, households);
         store->writeRows(keys::updatingTerpilih, households);
+        QVERIFY(store->flush());
+        // A large value is saved the same way: written into its pages, never copied whole by
+        // SQLite. Replaced by a smaller one, the smaller one is what stays.
+        sqlite3_memory_highwater(1);
+        const sqlite3_int64 before = sqlite3_memory_used();
         store->writeBytes("besar", std::string(8 << 20, 'x'));
+        QVERIFY(store->flush());
+        QCOMPARE_LT(sqlite3_memory_highwater(0) - before, sqlite3_int64(1 << 20));
+        store->writeBytes("besar", std::string(8 << 20, 'x'));
+        store->writeBytes("besar", std::string(3 << 20, 'y'));
     }
     {
         // Opening reads each value into its own buffer, never through one of SQLite's: SQLite's
-        // memory stays far below the 8 MiB value (its page cache is 256 KiB).
+        // memory stays far below the 8 MiB value (its page cache is 256 KiB), as while saving.
         sqlite3_memory_highwater(1);
         const sqlite3_int64 before = sqlite3_memory_used();
         auto store = LocalStore::open(dir.path());
         QCOMPARE_LT(sqlite3_memory_highwater(0) - before, sqlite3_int64(1 << 20));
-        QCOMPARE(*store->bytes("besar"), std::string(8 << 20, 'x'));
+        QCOMPARE(*store->bytes("besar"), std::string(3 << 20, 'y'));
         // The table and the store hold the same bytes: nothing is copied either way.
         const auto rows = store->readRows(keys::sampelTerpilih);
         QVERIFY(*rows == households);

@@ -390,6 +390,13 @@ void LocalStore::writerLoop()
     }
 }
 
+namespace {
+
+// Values larger than this are written into their pages, not bound whole.
+constexpr std::size_t kWrittenInPlace = 64 * 1024;
+
+} // namespace
+
 bool LocalStore::commit(const std::deque<Op> &batch)
 {
     QString error;
@@ -402,9 +409,21 @@ bool LocalStore::commit(const std::deque<Op> &batch)
         sqlite3_stmt *stmt = it->value ? upsert.stmt : erase.stmt;
         sqlite3_reset(stmt);
         sqlite3_bind_text(stmt, 1, it->key.data(), int(it->key.size()), SQLITE_STATIC);
-        if (it->value)
+        // A large value goes in as zeros of its size and is then written into its pages: bound
+        // whole, SQLite would first copy it into a record of its own, holding a regency's rows
+        // twice while they are saved.
+        const bool large = it->value && it->value->size() > kWrittenInPlace;
+        if (large)
+            sqlite3_bind_zeroblob(stmt, 2, int(it->value->size()));
+        else if (it->value)
             sqlite3_bind_blob(stmt, 2, it->value->data(), int(it->value->size()), SQLITE_STATIC);
         ok = sqlite3_step(stmt) == SQLITE_DONE;
+        if (ok && large) {
+            sqlite3_blob *blob = nullptr;
+            ok = sqlite3_blob_open(db_, "main", "kv", "value", sqlite3_last_insert_rowid(db_), 1, &blob) == SQLITE_OK
+                && sqlite3_blob_write(blob, it->value->data(), int(it->value->size()), 0) == SQLITE_OK;
+            ok = sqlite3_blob_close(blob) == SQLITE_OK && ok;
+        }
     }
     if (ok)
         ok = exec(db_, "COMMIT", &error);
