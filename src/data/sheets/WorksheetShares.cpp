@@ -7,6 +7,7 @@
 #include "data/sheets/ValueRange.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kawero {
 
@@ -18,6 +19,27 @@ constexpr std::size_t kMaxRuns = 100;
 
 // Reads of the rows made for one share before the worksheet is read whole.
 constexpr int kRowReads = 2;
+
+// Texts end to end in one buffer, for a column's cells or the keys of the rows kept: a regency's
+// key columns hold tens of thousands of short texts, each a string object of its own otherwise.
+class Texts {
+public:
+    void push(std::string_view text)
+    {
+        bytes_.append(text);
+        ends_.push_back(std::uint32_t(bytes_.size())); // an answer is far below 4 GiB
+    }
+    std::size_t size() const { return ends_.size(); }
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::uint32_t from = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(bytes_).substr(from, ends_[i] - from);
+    }
+
+private:
+    std::string bytes_;
+    std::vector<std::uint32_t> ends_;
+};
 
 // Consecutive worksheet rows (0-based, row 0 is the header), first to last.
 struct Run {
@@ -41,11 +63,11 @@ struct Share {
 
     // What the columns read found: the header, and each column's cells from row 0 on.
     std::vector<std::string> header;
-    std::vector<std::vector<std::string>> cells;
+    std::vector<Texts> cells;
 
     // Rows that meet the conditions (ascending), each with its key, and the runs that hold them.
     std::vector<int> rows;
-    std::vector<std::string> keys;
+    Texts keys;
     std::vector<Run> runs;
     std::vector<const std::string *> wanted; // per header column: the text a condition asks for
 
@@ -149,20 +171,19 @@ void findRows(Share &share)
         share.step = Share::Step::Whole; // nothing below the header here: the whole read decides
         return;
     }
-    static const std::string none;
-    const auto cellAt = [&](int column, std::size_t row) -> const std::string & {
-        const auto &cells = share.cells[std::size_t(column)];
-        return row < cells.size() ? cells[row] : none;
+    const auto cellAt = [&](int column, std::size_t row) {
+        const Texts &cells = share.cells[std::size_t(column)];
+        return row < cells.size() ? cells[row] : std::string_view();
     };
     share.rows.clear();
-    share.keys.clear();
+    share.keys = Texts();
     for (std::size_t r = 1; r < extent; ++r) {
         bool meets = true;
         for (std::size_t i = 0; i < at.size() && meets; ++i)
             meets = cellAt(at[i], r) == share.query.conditions[i].text;
         if (meets) {
             share.rows.push_back(int(r));
-            share.keys.push_back(cellAt(0, r));
+            share.keys.push(cellAt(0, r));
         }
     }
     share.cells.clear();
@@ -243,7 +264,7 @@ public:
     void cell(std::string_view text) override
     {
         if (role_->kind == RangeRole::Kind::Column)
-            role_->share->cells[std::size_t(role_->index)].emplace_back(text);
+            role_->share->cells[std::size_t(role_->index)].push(text);
         else if (cells_ == 0)
             role_->share->header.back() = std::string(text);
         ++cells_;
