@@ -46,6 +46,9 @@ int userVersion(sqlite3 *db)
 
 using Values = std::unordered_map<std::string, LocalStore::Bytes>;
 
+// Values larger than this are written into their pages, not bound whole.
+constexpr std::size_t kWrittenInPlace = 64 * 1024;
+
 LocalStore::Bytes serialised(const Json &value)
 {
     return std::make_shared<const std::string>(value.dump(-1, ' ', false, Json::error_handler_t::replace));
@@ -389,13 +392,6 @@ void LocalStore::writerLoop()
         }
     }
 }
-
-namespace {
-
-// Values larger than this are written into their pages, not bound whole.
-constexpr std::size_t kWrittenInPlace = 64 * 1024;
-
-} // namespace
 
 bool LocalStore::commit(const std::deque<Op> &batch)
 {
