@@ -8,8 +8,6 @@
 
 #include <QByteArray>
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -65,24 +63,6 @@ RowTable tableOfTree(const Json &header, const Json &rows, TextOf textOf)
             builder.addCell(textOf(cell));
     }
     return builder.finish();
-}
-
-// The body as the service sends it: one gzip stream.
-inline QByteArray compressed(std::string_view body)
-{
-    z_stream stream{};
-    expect(deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK,
-           "the compressor does not start");
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(body.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.data()));
-    stream.avail_in = uInt(body.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int result = deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    deflateEnd(&stream);
-    expect(result == Z_STREAM_END, "the body does not compress");
-    return out;
 }
 
 // The size of the pieces an input is read in, taken from the input so that the fuzzer moves

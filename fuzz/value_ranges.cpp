@@ -5,6 +5,7 @@
 // answer holds.
 
 #include "Checks.h"
+#include "support/Gzip.h"
 
 #include "data/sheets/A1.h"
 #include "data/sheets/AnswerBody.h"
@@ -92,9 +93,10 @@ Read read(const AnswerBody &answer, std::size_t pieceBytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view body(reinterpret_cast<const char *>(data), size);
-    const AnswerBody answer{fuzz::compressed(body), true};
+    const QByteArray text(body.data(), qsizetype(body.size()));
+    const AnswerBody answer{test::gzipped(text), true};
     const std::optional<QByteArray> inflated = gunzip(answer.bytes);
-    fuzz::expect(inflated && *inflated == QByteArray(body.data(), qsizetype(body.size())),
+    fuzz::expect(inflated && *inflated == text,
                  "the inflater does not give back what was compressed");
     const Read small = read(answer, fuzz::pieceBytes(body));
     const Read whole = read(answer, AnswerPieces::kPieceBytes);
