@@ -17,6 +17,61 @@ QString text(const Json &json)
     return QString::fromStdString(json.dump());
 }
 
+using Lines = std::vector<std::vector<std::string>>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Lines)
+
+namespace {
+
+// Lines of cells, header first, built as a read does: sharing held's rows when there is one.
+RowTable build(const Lines &lines, std::shared_ptr<const RowTable> held = nullptr)
+{
+    RowTable::Builder builder;
+    builder.shareRowsOf(std::move(held));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            builder.startRow();
+        for (const std::string &cell : lines[i])
+            builder.addCell(cell);
+    }
+    return builder.finish();
+}
+
+// A table that shares rows reads, selects and stores exactly as the same rows built alone.
+void checkSameAsAlone(const RowTable &table, const Lines &lines)
+{
+    const RowTable alone = build(lines);
+    QVERIFY(table == alone);
+    QCOMPARE(text(table.toJsonList()), text(alone.toJsonList()));
+    QCOMPARE(table.serialize(), alone.serialize());
+    QCOMPARE(table.storedSize(), alone.bytes()->size());
+    QVERIFY(RowTable::parseStored(table.serialize()) == alone);
+    std::vector<int> backwards(std::size_t(table.rowCount()));
+    for (int r = 0; r < table.rowCount(); ++r)
+        backwards[std::size_t(r)] = table.rowCount() - 1 - r;
+    const RowTable selected = table.select(backwards);
+    QVERIFY(selected.compact());
+    QCOMPARE(selected.serialize(), alone.select(backwards).serialize());
+    std::vector<std::string_view> cells;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        table.cells(r, cells);
+        for (int c = 0; c < table.columnCount(); ++c)
+            QCOMPARE(cells[std::size_t(c)], alone.cell(r, c));
+    }
+}
+
+const std::string kLong(300, 'p'); // a cell whose length takes two bytes
+
+const Lines kHeld = {{"no", "nama", "catatan"},
+                     {"1", "Ani", kLong},
+                     {"2", "Budi", ""},
+                     {"3", "Citra", "✓"},
+                     {"4", "Dewi", kLong + "x"},
+                     {"5", "Eko", ""},
+                     {"6", "Fitri", "akhir"}};
+
 } // namespace
 
 class RowsTest : public QObject {
@@ -24,6 +79,9 @@ class RowsTest : public QObject {
 private slots:
     void rowsReadLikeHeaderKeyedMaps();
     void storedFormRoundTrips();
+    void rowsReadAgainShareTheHeldBytes_data();
+    void rowsReadAgainShareTheHeldBytes();
+    void sharingAcrossManyReadsStaysBounded();
     void olderListOfMapsReads();
     void damagedStoredBytesAreRefused_data();
     void damagedStoredBytesAreRefused();
@@ -86,6 +144,62 @@ void RowsTest::storedFormRoundTrips()
     for (const RowTable &edge : {RowTable(), rowTable({{"no", "nama"}}), rowTable({{}, {}, {}})})
         QVERIFY(RowTable::parseStored(edge.serialize()) == edge);
     QVERIFY(rowTable({{}, {"1"}}).empty()); // no header: no rows
+}
+
+void RowsTest::rowsReadAgainShareTheHeldBytes_data()
+{
+    QTest::addColumn<Lines>("lines");
+    QTest::addColumn<bool>("shares"); // whether the result keeps the held bytes
+
+    QTest::newRow("the same rows") << kHeld << true;
+    QTest::newRow("moved, one changed, one new, one gone")
+        << Lines{{"no", "nama", "catatan"}, {"6", "Fitri", "akhir"}, {"2", "Budi", "pindah"}, {"1", "Ani", kLong},
+                 {"7", "Gita", ""}, {"4", "Dewi", kLong + "x"}, {"3", "Citra", "✓"}}
+        << true;
+    // A short row ends in empty cells, like the held row it equals.
+    QTest::newRow("short rows, a row twice") << Lines{{"no", "nama", "catatan"}, {"5", "Eko"}, {"5", "Eko", ""}, {"2", "Budi"},
+                                                      {"1", "Ani", kLong}, {"4", "Dewi", kLong + "x"}}
+                                             << true;
+    QTest::newRow("another header of the same width") << Lines{{"a", "b", "c"}, {"1", "Ani", kLong}, {"2", "Budi", ""},
+                                                               {"3", "Citra", "✓"}, {"4", "Dewi", kLong + "x"}}
+                                                       << true;
+    // Held bytes kept for one row in six would cost more than the rows themselves.
+    QTest::newRow("mostly changed") << Lines{{"no", "nama", "catatan"}, {"1", "Ani", kLong}, {"2", "B", ""}, {"3", "C", ""},
+                                             {"4", "D", ""}, {"5", "E", ""}, {"6", "F", ""}}
+                                    << false;
+    QTest::newRow("every row changed") << Lines{{"no", "nama", "catatan"}, {"1", "Ana", kLong}} << false;
+    QTest::newRow("another width") << Lines{{"no", "nama"}, {"2", "Budi"}, {"5", "Eko"}} << false;
+    QTest::newRow("header alone") << Lines{{"no", "nama", "catatan"}} << false;
+    QTest::newRow("no header") << Lines{} << false;
+}
+
+void RowsTest::rowsReadAgainShareTheHeldBytes()
+{
+    QFETCH(Lines, lines);
+    QFETCH(bool, shares);
+    auto held = std::make_shared<const RowTable>(build(kHeld));
+    const RowTable table = build(lines, held);
+    QCOMPARE(!table.compact(), shares);
+    checkSameAsAlone(table, lines);
+    QVERIFY(table.bytesHeld() <= 2 * table.storedSize());
+    // The held table may go: the bytes it lent stay with the rows that share them.
+    held.reset();
+    checkSameAsAlone(table, lines);
+}
+
+void RowsTest::sharingAcrossManyReadsStaysBounded()
+{
+    // Each day one row changes and the list is read again while the last read is held: every
+    // day's table reads as built alone, and the bytes held for it stay within twice its own.
+    Lines lines = kHeld;
+    auto held = std::make_shared<const RowTable>(build(lines));
+    for (int day = 1; day <= 8; ++day) {
+        lines[std::size_t(day % 6 + 1)][1] += "-" + std::to_string(day);
+        auto table = std::make_shared<const RowTable>(build(lines, held));
+        checkSameAsAlone(*table, lines);
+        QVERIFY2(table->bytesHeld() <= 2 * table->storedSize(), qPrintable(QString::number(day)));
+        held = std::move(table); // the day before is let go
+    }
 }
 
 void RowsTest::olderListOfMapsReads()

@@ -259,12 +259,32 @@ void StoreTest::rowsAreKeptCompactAndReadWhenAsked()
         builder.addCell("RT 001 [001] RW 002 [002]");
     }
     const RowTable households = builder.finish();
+    // The same rows read again with one changed, sharing the bytes of the rest with households.
+    const auto readAgain = [&](bool share) {
+        RowTable::Builder again;
+        if (share)
+            again.shareRowsOf(std::make_shared<const RowTable>(households));
+        for (int c = 0; c < households.columnCount(); ++c)
+            again.addCell(households.header(c));
+        for (int r = 0; r < households.rowCount(); ++r) {
+            again.startRow();
+            for (int c = 0; c < households.columnCount(); ++c)
+                again.addCell(r == 7 && c == 1 ? std::string_view("Pindah") : households.cell(r, c));
+        }
+        return again.finish();
+    };
+    const RowTable shared = readAgain(true);
+    const RowTable alone = readAgain(false);
+    QVERIFY(!shared.compact());
 
     QTemporaryDir dir;
     {
         auto store = LocalStore::open(dir.path());
         store->writeRows(keys::sampelTerpilih, households);
-        store->writeRows(keys::updatingTerpilih, households);
+        // Rows sharing older bytes are kept as their table, and saved in the stored form.
+        store->writeRows(keys::updatingTerpilih, shared);
+        QVERIFY(store->value(keys::updatingTerpilih).rows);
+        QCOMPARE(*store->bytes(keys::updatingTerpilih), alone.serialize());
         QVERIFY(store->flush());
         // A large value is saved the same way: written into its pages, never copied whole by
         // SQLite. Replaced by a smaller one, the smaller one is what stays.
@@ -289,6 +309,8 @@ void StoreTest::rowsAreKeptCompactAndReadWhenAsked()
         QVERIFY(*rows == households);
         QCOMPARE(rows->bytes().get(), store->bytes(keys::sampelTerpilih).get());
         QVERIFY(*store->bytes(keys::sampelTerpilih) == *households.bytes());
+        QCOMPARE(*store->bytes(keys::updatingTerpilih), *alone.bytes());
+        QVERIFY(*store->readRows(keys::updatingTerpilih) == alone);
     }
 
     // A damaged value reads as nothing, with a line in the log; the others stay.

@@ -119,6 +119,26 @@ void GatewaySharesTest::shareIsTheFilteredWholeRead()
     QCOMPARE(rowsText(share), rowsText(filtered(whole, conditions)));
     QVERIFY(share == filtered(whole, conditions));
     QCOMPARE(share.serialize(), filtered(whole, conditions).serialize());
+
+    // Read again while the share is on screen, it holds the rows that did not change once: they
+    // share the bytes of those on screen (a single row is cheaper copied than the header it
+    // would keep). A row changed in between reads as it is now.
+    auto held = std::make_shared<const RowTable>(share);
+    f.gateway->rememberRows("sampel", held);
+    const RowTable again = run(f.gateway->readShare(Account::A, query("sampel", conditions)));
+    QCOMPARE(!again.compact(), rows > 1);
+    QCOMPARE(again.serialize(), share.serialize());
+    Json changed = sampelRows();
+    changed[8][6] = "Gita Baru";
+    changed[1][6] = "Ani Baru";
+    f.sheet("sampel", changed);
+    const RowTable now = run(f.gateway->readShare(Account::A, query("sampel", conditions)));
+    const RowTable expected = filtered(run(f.gateway->readWorksheet({"sampel", Account::A})), conditions);
+    QCOMPARE(rowsText(now), rowsText(expected));
+    QCOMPARE(now.serialize(), expected.serialize());
+    // Once nothing holds the rows, a read keeps its own.
+    held.reset();
+    QVERIFY(run(f.gateway->readShare(Account::A, query("sampel", conditions))).compact());
 }
 
 void GatewaySharesTest::twoRequestsOnceTheHeaderIsKnown()

@@ -3,7 +3,9 @@
 #include "data/OnDemand.h"
 
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <numeric>
 #include <unordered_map>
 
 namespace kawero {
@@ -16,6 +18,10 @@ namespace {
 // then the number of columns and of rows as four bytes each, least significant first.
 constexpr char kTag[8] = {'\0', 'K', 'W', 'R', 'O', 'W', 'S', '\1'};
 constexpr std::size_t kCountsEnd = sizeof kTag + 8;
+
+// Buffers of older tables one table refers to at most: a list read again every day shares the
+// rows that did not change with one or two earlier reads, never with a long chain of them.
+constexpr std::size_t kMaxShared = 3;
 
 [[noreturn]] void fail(const char *what)
 {
@@ -149,9 +155,84 @@ RowTable::RowTable()
     *this = none;
 }
 
+const std::string &RowTable::bufferOf(std::size_t line) const
+{
+    const std::uint8_t source = sourceOf(line);
+    return source == 0 ? *bytes_ : *shared_[source - 1];
+}
+
+std::string_view RowTable::lineBytes(std::size_t line) const
+{
+    const std::string &bytes = bufferOf(line);
+    const std::size_t start = lineStarts_[line];
+    std::size_t end = bytes.size();
+    if (compact()) {
+        if (line + 1 < lineStarts_.size())
+            end = lineStarts_[line + 1];
+    } else { // the next line may lie elsewhere: walk this one
+        end = start;
+        for (int c = 0; c < columns_; ++c) {
+            std::uint32_t length = 0;
+            takeLength(bytes, end, length);
+            end += length;
+        }
+    }
+    return std::string_view(bytes).substr(start, end - start);
+}
+
+const SharedBytes &RowTable::bytes() const
+{
+    if (!compact())
+        fail("a table sharing rows of others has no stored form of its own");
+    return bytes_;
+}
+
+std::vector<std::string_view> RowTable::storedPieces() const
+{
+    std::vector<std::string_view> pieces;
+    const std::string_view header = lineBytes(0);
+    pieces.push_back(std::string_view(*bytes_).substr(0, lineStarts_[0] + header.size()));
+    for (std::size_t line = 1; line < lineStarts_.size(); ++line) {
+        const std::string_view row = lineBytes(line);
+        std::string_view &last = pieces.back();
+        if (last.data() + last.size() == row.data())
+            last = std::string_view(last.data(), last.size() + row.size()); // follows in the same buffer
+        else
+            pieces.push_back(row);
+    }
+    return pieces;
+}
+
+std::size_t RowTable::storedSize() const
+{
+    if (compact())
+        return bytes_->size();
+    std::size_t size = 0;
+    for (const std::string_view piece : storedPieces())
+        size += piece.size();
+    return size;
+}
+
+std::size_t RowTable::bytesHeld() const
+{
+    std::size_t size = bytes_->size();
+    for (const SharedBytes &buffer : shared_)
+        size += buffer->size();
+    return size;
+}
+
+std::string RowTable::serialize() const
+{
+    std::string out;
+    out.reserve(storedSize());
+    for (const std::string_view piece : storedPieces())
+        out.append(piece);
+    return out;
+}
+
 std::string_view RowTable::cellOf(int line, int column) const
 {
-    const std::string &bytes = *bytes_;
+    const std::string &bytes = bufferOf(std::size_t(line));
     std::size_t pos = lineStarts_[std::size_t(line)];
     std::uint32_t length = 0;
     for (int c = 0; c < column; ++c) {
@@ -164,7 +245,7 @@ std::string_view RowTable::cellOf(int line, int column) const
 
 void RowTable::cells(int row, std::vector<std::string_view> &out) const
 {
-    const std::string &bytes = *bytes_;
+    const std::string &bytes = bufferOf(std::size_t(row + 1));
     std::size_t pos = lineStarts_[std::size_t(row + 1)];
     out.resize(std::size_t(columns_));
     for (int c = 0; c < columns_; ++c) {
@@ -226,27 +307,23 @@ Json RowTable::toJsonList() const
 
 RowTable RowTable::select(const std::vector<int> &rows) const
 {
-    // Each row is its cells' bytes end to end, from its start to the next row's: copied whole.
-    const std::string &from = *bytes_;
-    const auto lineEnd = [&](std::size_t line) {
-        return line + 1 < lineStarts_.size() ? std::size_t(lineStarts_[line + 1]) : from.size();
-    };
-    std::size_t size = lineEnd(0);
+    // Each row is its cells' bytes end to end: copied whole.
+    const std::size_t headEnd = lineStarts_[0] + lineBytes(0).size(); // tag, counts and header
+    std::size_t size = headEnd;
     for (const int r : rows)
-        size += lineEnd(std::size_t(r) + 1) - lineStarts_[std::size_t(r) + 1];
+        size += lineBytes(std::size_t(r) + 1).size();
     if (size > std::numeric_limits<std::uint32_t>::max())
         fail("rows too large for one table");
 
     std::string bytes;
     bytes.reserve(size);
-    bytes.append(from, 0, lineEnd(0)); // tag, counts and header
+    bytes.append(*bytes_, 0, headEnd);
     RowTable table{Private{}};
     table.lineStarts_.reserve(rows.size() + 1);
     table.lineStarts_.push_back(lineStarts_[0]);
     for (const int r : rows) {
-        const std::size_t line = std::size_t(r) + 1;
         table.lineStarts_.push_back(std::uint32_t(bytes.size()));
-        bytes.append(from, lineStarts_[line], lineEnd(line) - lineStarts_[line]);
+        bytes.append(lineBytes(std::size_t(r) + 1));
     }
     putCount(bytes, sizeof kTag + 4, std::uint32_t(rows.size()));
     table.bytes_ = std::make_shared<const std::string>(std::move(bytes));
@@ -371,6 +448,81 @@ bool RowTable::operator==(const RowTable &other) const
     return true;
 }
 
+// The rows of a held table, found by their bytes.
+struct RowTable::Builder::Sharing {
+    std::shared_ptr<const RowTable> held;
+    struct Slot {
+        std::uint32_t line = 0; // a row's line in held; 0: empty
+        std::uint32_t hash = 0;
+    };
+    std::vector<Slot> table; // open addressing, made at the first row
+    std::vector<std::uint8_t> mapped; // per buffer of held (as sourceOf): its number here, 0 none yet
+    std::vector<SharedBytes> buffers; // the table's shared_
+    std::vector<std::size_t> referenced; // bytes of rows found in each of them
+    std::vector<std::uint8_t> sources; // the table's lineSources_
+};
+
+void RowTable::Builder::shareRowsOf(std::shared_ptr<const RowTable> held)
+{
+    if (rows_ > 0)
+        fail("rows are shared from the first row on");
+    if (!held || held->empty()) {
+        sharing_.reset();
+        return;
+    }
+    sharing_ = std::make_shared<Sharing>();
+    sharing_->held = std::move(held);
+    sharing_->mapped.assign(sharing_->held->shared_.size() + 1, 0);
+    sharing_->sources.assign(lineStarts_.size(), 0);
+}
+
+void RowTable::Builder::shareRow()
+{
+    Sharing &s = *sharing_;
+    const RowTable &held = *s.held;
+    if (held.columns_ != columns_) { // rows of another shape: nothing to share
+        sharing_.reset();
+        return;
+    }
+    const std::hash<std::string_view> hashOf;
+    if (s.table.empty()) {
+        std::size_t size = 1;
+        while (size < 2 * std::size_t(held.rows_))
+            size *= 2;
+        s.table.resize(size);
+        for (std::size_t line = 1; line <= std::size_t(held.rows_); ++line) {
+            const auto hash = std::uint32_t(hashOf(held.lineBytes(line)));
+            std::size_t i = hash & (size - 1);
+            while (s.table[i].line != 0)
+                i = (i + 1) & (size - 1);
+            s.table[i] = {std::uint32_t(line), hash};
+        }
+    }
+    const std::size_t start = lineStarts_.back();
+    const std::string_view row = std::string_view(bytes_).substr(start);
+    const auto hash = std::uint32_t(hashOf(row));
+    const std::size_t mask = s.table.size() - 1;
+    for (std::size_t i = hash & mask; s.table[i].line != 0; i = (i + 1) & mask) {
+        const std::size_t line = s.table[i].line;
+        if (s.table[i].hash != hash || held.lineBytes(line) != row)
+            continue;
+        std::uint8_t &source = s.mapped[held.sourceOf(line)];
+        if (source == 0) {
+            if (s.buffers.size() == kMaxShared)
+                return; // written as read
+            const std::uint8_t from = held.sourceOf(line);
+            s.buffers.push_back(from == 0 ? held.bytes_ : held.shared_[from - 1]);
+            s.referenced.push_back(0);
+            source = std::uint8_t(s.buffers.size());
+        }
+        s.referenced[source - 1] += row.size();
+        s.sources.back() = source;
+        lineStarts_.back() = held.lineStarts_[line];
+        bytes_.resize(start);
+        return;
+    }
+}
+
 RowTable::Builder::Builder()
 {
     bytes_.assign(kTag, sizeof kTag);
@@ -404,6 +556,8 @@ void RowTable::Builder::endLine()
     }
     for (; inRow_ < columns_; ++inRow_)
         bytes_ += '\0'; // an empty cell
+    if (sharing_ && rows_ > 0)
+        shareRow();
 }
 
 void RowTable::Builder::startRow()
@@ -414,6 +568,8 @@ void RowTable::Builder::startRow()
     if (bytes_.size() > std::numeric_limits<std::uint32_t>::max())
         fail("rows too large for one table");
     lineStarts_.push_back(std::uint32_t(bytes_.size()));
+    if (sharing_)
+        sharing_->sources.push_back(0);
     ++rows_;
     inRow_ = 0;
 }
@@ -429,6 +585,7 @@ RowTable RowTable::Builder::finish()
     if (columns_ == 0) { // no header: no rows either
         rows_ = 0;
         lineStarts_.resize(1);
+        sharing_.reset();
     }
     putCount(bytes_, sizeof kTag, std::uint32_t(columns_));
     putCount(bytes_, sizeof kTag + 4, std::uint32_t(rows_));
@@ -445,6 +602,19 @@ RowTable RowTable::Builder::finish()
     table.columns_ = columns_;
     table.rows_ = rows_;
     table.indexKeys();
+    const std::shared_ptr<Sharing> sharing = std::exchange(sharing_, nullptr);
+    if (!sharing || sharing->buffers.empty())
+        return table;
+    table.shared_ = std::move(sharing->buffers);
+    table.lineSources_ = std::move(sharing->sources);
+    // Older bytes kept mostly for rows this table does not hold would cost more than its rows.
+    for (std::size_t i = 0; i < table.shared_.size(); ++i) {
+        if (2 * sharing->referenced[i] < table.shared_[i]->size()) {
+            std::vector<int> every(std::size_t(table.rows_));
+            std::iota(every.begin(), every.end(), 0);
+            return table.select(every);
+        }
+    }
     return table;
 }
 

@@ -26,6 +26,10 @@ using SharedBytes = std::shared_ptr<const std::string>;
 // every table read from it hold the same bytes. Each row has one cell per header cell ("" where
 // the worksheet's row was shorter). A cell is found by walking its row from the row's start.
 //
+// A table read again while an older one is held may refer to the older table's bytes for the rows
+// that did not change (Builder::shareRowsOf): its rows then lie in several buffers, and its stored
+// form is its own bytes' header followed by every row's bytes, wherever they lie (storedPieces).
+//
 // A row reads exactly like the header-keyed map a worksheet row makes: its keys are the distinct
 // header texts in the order they first appear, and a header text that appears twice shows the
 // value of its last column (a map keeps the first place and the last value).
@@ -57,10 +61,16 @@ public:
     // The rows at the given positions, in that order, as a table of their own with the same header.
     RowTable select(const std::vector<int> &rows) const;
 
-    // The stored form, shared: a tag, the numbers of columns and rows, then every cell of the
-    // header and of each row as its length and its UTF-8 text.
-    const SharedBytes &bytes() const { return bytes_; }
-    std::string serialize() const { return *bytes_; }
+    // The stored form: a tag, the numbers of columns and rows, then every cell of the header and
+    // of each row as its length and its UTF-8 text. A compact table holds it whole in its own
+    // bytes, shared by bytes(); a table that shares rows of others gives it in pieces, in order.
+    bool compact() const { return shared_.empty(); }
+    const SharedBytes &bytes() const; // compact tables only
+    std::vector<std::string_view> storedPieces() const;
+    std::size_t storedSize() const;
+    std::string serialize() const;
+    // The bytes the table keeps in memory: its own and the buffers it shares rows of.
+    std::size_t bytesHeld() const;
     // Reads the stored form (sharing the bytes), or the older form of a JSON list of header-keyed
     // maps of texts (every map with the same keys). Throws RowTableError for anything else.
     static RowTable parseStored(SharedBytes bytes);
@@ -89,9 +99,17 @@ public:
         void startRow();
         // Ends the last row and gives the table; the builder is empty afterwards.
         RowTable finish();
+        // Before the first row: a row equal, byte for byte, to a row of held (with as many
+        // columns) is not written again; the table refers to held's bytes for it, which no table
+        // ever changes. A table whose shared bytes would be mostly rows it does not hold is made
+        // compact instead, and so is a row whose bytes lie in a buffer too many.
+        void shareRowsOf(std::shared_ptr<const RowTable> held);
 
     private:
+        struct Sharing;
         void endLine();
+        void shareRow();
+        std::shared_ptr<Sharing> sharing_; // none: every row written
         std::string bytes_;
         std::vector<std::uint32_t> lineStarts_;
         int columns_ = -1; // -1 until the header ends
@@ -107,9 +125,15 @@ private:
     explicit RowTable(Private) {}
     std::string_view cellOf(int line, int column) const;
     void indexKeys();
+    // The buffer the line lies in (0: bytes_, i: shared_[i - 1]), and the line's bytes there.
+    std::uint8_t sourceOf(std::size_t line) const { return lineSources_.empty() ? 0 : lineSources_[line]; }
+    const std::string &bufferOf(std::size_t line) const;
+    std::string_view lineBytes(std::size_t line) const;
 
-    SharedBytes bytes_;
-    std::vector<std::uint32_t> lineStarts_; // where the header and each row start in bytes_
+    SharedBytes bytes_; // the tag, the counts, the header and the rows not shared
+    std::vector<SharedBytes> shared_; // bytes of older tables holding rows of this one
+    std::vector<std::uint32_t> lineStarts_; // where the header and each row start in their buffer
+    std::vector<std::uint8_t> lineSources_; // per line, when rows are shared: sourceOf
     std::vector<int> keyColumns_;
     int columns_ = 0;
     int rows_ = 0;

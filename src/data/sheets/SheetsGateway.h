@@ -178,6 +178,9 @@ public:
     // The header of the worksheet titled title as rows hold it (rows kept from an earlier read):
     // the next share read looks for the condition columns there first.
     void rememberHeader(const QString &title, const RowTable &rows);
+    // Rows of the worksheet titled title that are held (on screen) while they are: the rows of the
+    // next share read that equal one of them share its bytes instead of being held twice.
+    void rememberRows(const QString &title, std::weak_ptr<const RowTable> rows);
 
     SheetsTransport &transport() { return transport_; }
 
@@ -199,6 +202,7 @@ private:
     std::shared_ptr<WorksheetCatalog> catalog_;
     std::map<QString, std::shared_ptr<CatalogRead>> reading_; // by client email
     std::map<QString, std::vector<std::string>> headers_;      // by worksheet title, as last read
+    std::map<QString, std::weak_ptr<const RowTable>> held_;    // by worksheet title
     std::map<Account, std::shared_ptr<Gathering>> gathering_;
 };
 

@@ -71,6 +71,8 @@ struct Share {
     std::vector<Run> runs;
     std::vector<const std::string *> wanted; // per header column: the text a condition asks for
 
+    // The rows on screen from an earlier read, whose bytes the rows read share where equal.
+    std::shared_ptr<const RowTable> held;
     // Filled by the rows read: the rows as read, made a table once the answer is let go.
     std::optional<RowTable::Builder> built;
     std::optional<RowTable> table;
@@ -305,6 +307,7 @@ public:
             // Room for the whole answer's text, which no share's rows exceed: the rows are never
             // copied to grow, and room that is never written costs no memory.
             builder_.reserve(answerBytes_);
+            builder_.shareRowsOf(share.held);
             next_ = 0;
         } else {
             row_ = share.runs[std::size_t(role_->index)].first - 1;
@@ -472,6 +475,11 @@ RowTable ShareResult::take()
     return std::move(*rows);
 }
 
+void SheetsGateway::rememberRows(const QString &title, std::weak_ptr<const RowTable> rows)
+{
+    held_[title] = std::move(rows);
+}
+
 void SheetsGateway::rememberHeader(const QString &title, const RowTable &rows)
 {
     if (rows.columnCount() == 0)
@@ -588,6 +596,8 @@ QCoro::Task<std::vector<ShareResult>> SheetsGateway::readShares(Account account,
             QStringList ranges;
             for (Share *share : rowReads) {
                 const QString sheet = a1::quotedTitle(share->query.title);
+                const auto held = held_.find(share->query.title);
+                share->held = held == held_.end() ? nullptr : held->second.lock();
                 if (share->step == Share::Step::Whole) {
                     roles.add(*share, RangeRole::Kind::Sheet);
                     ranges << sheet;
@@ -617,6 +627,7 @@ QCoro::Task<std::vector<ShareResult>> SheetsGateway::readShares(Account account,
                     fail(*share, std::current_exception());
             }
             for (Share *share : rowReads) {
+                share->held.reset();
                 if (share->step == Share::Step::Done)
                     continue;
                 if (share->step == Share::Step::Whole) {

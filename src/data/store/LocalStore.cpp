@@ -44,7 +44,7 @@ int userVersion(sqlite3 *db)
     return sqlite3_column_int(pragma.stmt, 0);
 }
 
-using Values = std::unordered_map<std::string, LocalStore::Bytes>;
+using Values = std::unordered_map<std::string, LocalStore::Value>;
 
 // Values larger than this are written into their pages, not bound whole.
 constexpr std::size_t kWrittenInPlace = 64 * 1024;
@@ -69,7 +69,7 @@ bool migrate(sqlite3 *db, Values &values, QString *error)
             continue;
         SharedBytes compact;
         try {
-            compact = RowTable::parseStored(it->second).bytes();
+            compact = RowTable::parseStored(it->second.bytes).bytes();
         } catch (const RowTableError &e) {
             qCWarning(lcStore).noquote() << QStringLiteral("local store: \"%1\" holds no rows (%2); left as it is")
                                                 .arg(QLatin1String(key), QLatin1String(e.what()));
@@ -80,7 +80,7 @@ bool migrate(sqlite3 *db, Values &values, QString *error)
         sqlite3_bind_blob(update.stmt, 2, compact->data(), int(compact->size()), SQLITE_STATIC);
         ok = sqlite3_step(update.stmt) == SQLITE_DONE;
         if (ok)
-            it->second = std::move(compact);
+            it->second.bytes = std::move(compact);
     }
     ok = ok && exec(db, "PRAGMA user_version = 1", error) && exec(db, "COMMIT", error);
     if (!ok && error->isEmpty())
@@ -125,7 +125,7 @@ bool openAndLoad(const QString &path, sqlite3 **db, Values &values, QString *err
             ok = ok && sqlite3_blob_read(blob, bytes.data(), int(bytes.size()), 0) == SQLITE_OK;
             sqlite3_blob_close(blob);
             if (ok)
-                values.emplace(k, std::make_shared<const std::string>(std::move(bytes)));
+                values.emplace(k, LocalStore::Value{std::make_shared<const std::string>(std::move(bytes)), nullptr});
         }
         if (ok && rc != SQLITE_DONE)
             ok = false;
@@ -233,10 +233,16 @@ LocalStore::~LocalStore()
     sqlite3_close(db_);
 }
 
-LocalStore::Bytes LocalStore::bytes(const std::string &key) const
+LocalStore::Value LocalStore::value(const std::string &key) const
 {
     const auto it = values_.find(key);
-    return it == values_.end() ? nullptr : it->second;
+    return it == values_.end() ? Value{} : it->second;
+}
+
+LocalStore::Bytes LocalStore::bytes(const std::string &key) const
+{
+    const Value stored = value(key);
+    return stored.rows ? std::make_shared<const std::string>(stored.rows->serialize()) : stored.bytes;
 }
 
 std::optional<Json> LocalStore::read(const std::string &key) const
@@ -255,11 +261,13 @@ std::optional<Json> LocalStore::read(const std::string &key) const
 
 std::optional<RowTable> LocalStore::readRows(const std::string &key) const
 {
-    const Bytes stored = bytes(key);
-    if (!stored)
+    const Value stored = value(key);
+    if (stored.rows)
+        return *stored.rows;
+    if (!stored.bytes)
         return std::nullopt;
     try {
-        return RowTable::parseStored(stored);
+        return RowTable::parseStored(stored.bytes);
     } catch (const RowTableError &e) {
         qCWarning(lcStore).noquote() << QStringLiteral("local store: \"%1\" holds no rows (%2); ignored")
                                             .arg(QString::fromStdString(key), QLatin1String(e.what()));
@@ -267,31 +275,31 @@ std::optional<RowTable> LocalStore::readRows(const std::string &key) const
     }
 }
 
-std::uint64_t LocalStore::put(const std::string &key, Bytes bytes)
+std::uint64_t LocalStore::put(const std::string &key, Value value)
 {
-    values_[key] = bytes;
-    return enqueue(key, std::move(bytes));
+    values_[key] = value;
+    return enqueue(key, std::move(value));
 }
 
 std::uint64_t LocalStore::drop(const std::string &key)
 {
     values_.erase(key);
-    return enqueue(key, nullptr);
+    return enqueue(key, Value{});
 }
 
 void LocalStore::write(const std::string &key, const Json &value)
 {
-    put(key, serialised(value));
+    put(key, Value{serialised(value), nullptr});
 }
 
 void LocalStore::writeRows(const std::string &key, const RowTable &rows)
 {
-    put(key, rows.bytes());
+    put(key, rows.compact() ? Value{rows.bytes(), nullptr} : Value{nullptr, std::make_shared<const RowTable>(rows)});
 }
 
 void LocalStore::writeBytes(const std::string &key, std::string bytes)
 {
-    put(key, std::make_shared<const std::string>(std::move(bytes)));
+    put(key, Value{std::make_shared<const std::string>(std::move(bytes)), nullptr});
 }
 
 void LocalStore::remove(const std::string &key)
@@ -301,7 +309,10 @@ void LocalStore::remove(const std::string &key)
 
 QCoro::Task<bool> LocalStore::writeDurably(std::string key, Json value)
 {
-    co_return co_await committed(put(key, serialised(value)));
+    // Put before the await: a temporary made inside a co_await expression is destroyed twice by
+    // this compiler.
+    const std::uint64_t seq = put(key, Value{serialised(value), nullptr});
+    co_return co_await committed(seq);
 }
 
 QCoro::Task<bool> LocalStore::removeDurably(std::string key)
@@ -336,7 +347,7 @@ bool LocalStore::flush()
     return waitFor(last);
 }
 
-std::uint64_t LocalStore::enqueue(const std::string &key, Bytes value)
+std::uint64_t LocalStore::enqueue(const std::string &key, Value value)
 {
     std::uint64_t seq;
     {
@@ -402,22 +413,31 @@ bool LocalStore::commit(const std::deque<Op> &batch)
             == SQLITE_OK
         && sqlite3_prepare_v2(db_, "DELETE FROM kv WHERE key = ?1", -1, &erase.stmt, nullptr) == SQLITE_OK;
     for (auto it = batch.begin(); ok && it != batch.end(); ++it) {
-        sqlite3_stmt *stmt = it->value ? upsert.stmt : erase.stmt;
+        const Value &value = it->value;
+        sqlite3_stmt *stmt = value ? upsert.stmt : erase.stmt;
         sqlite3_reset(stmt);
         sqlite3_bind_text(stmt, 1, it->key.data(), int(it->key.size()), SQLITE_STATIC);
         // A large value goes in as zeros of its size and is then written into its pages: bound
         // whole, SQLite would first copy it into a record of its own, holding a regency's rows
-        // twice while they are saved.
-        const bool large = it->value && it->value->size() > kWrittenInPlace;
+        // twice while they are saved. Rows kept as their table are written piece by piece.
+        const std::vector<std::string_view> pieces = value.rows ? value.rows->storedPieces()
+            : value.bytes ? std::vector<std::string_view>{*value.bytes}
+                          : std::vector<std::string_view>{};
+        std::size_t size = 0;
+        for (const std::string_view piece : pieces)
+            size += piece.size();
+        const bool large = value.rows || size > kWrittenInPlace;
         if (large)
-            sqlite3_bind_zeroblob(stmt, 2, int(it->value->size()));
-        else if (it->value)
-            sqlite3_bind_blob(stmt, 2, it->value->data(), int(it->value->size()), SQLITE_STATIC);
+            sqlite3_bind_zeroblob(stmt, 2, int(size));
+        else if (value)
+            sqlite3_bind_blob(stmt, 2, pieces.front().data(), int(size), SQLITE_STATIC);
         ok = sqlite3_step(stmt) == SQLITE_DONE;
         if (ok && large) {
             sqlite3_blob *blob = nullptr;
-            ok = sqlite3_blob_open(db_, "main", "kv", "value", sqlite3_last_insert_rowid(db_), 1, &blob) == SQLITE_OK
-                && sqlite3_blob_write(blob, it->value->data(), int(it->value->size()), 0) == SQLITE_OK;
+            ok = sqlite3_blob_open(db_, "main", "kv", "value", sqlite3_last_insert_rowid(db_), 1, &blob) == SQLITE_OK;
+            std::size_t at = 0;
+            for (auto piece = pieces.begin(); ok && piece != pieces.end(); at += piece->size(), ++piece)
+                ok = sqlite3_blob_write(blob, piece->data(), int(piece->size()), int(at)) == SQLITE_OK;
             ok = sqlite3_blob_close(blob) == SQLITE_OK && ok;
         }
     }

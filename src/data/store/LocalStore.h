@@ -25,9 +25,10 @@ namespace kawero {
 
 // The persistent key-value store (SQLite, WAL). Each value is kept as its serialised bytes: small
 // documents as JSON text, worksheet rows in the stored form of a RowTable, whose bytes the store
-// and the tables read from it share. Opened once before the first screen, with every value's
-// bytes loaded; a reader parses what it asks for, when it asks. Writes change memory at once and
-// are saved by one writer thread, in the order they were made.
+// and the tables read from it share. Rows that share bytes with older tables are kept as their
+// table, and saved in the same stored form. Opened once before the first screen, with every
+// value's bytes loaded; a reader parses what it asks for, when it asks. Writes change memory at
+// once and are saved by one writer thread, in the order they were made.
 class LocalStore {
 public:
     // How a database file is moved aside; QFile::rename, or a failing one in tests.
@@ -45,7 +46,18 @@ public:
 
     using Bytes = SharedBytes;
 
-    // The bytes under key, or nullptr when the key was never written (or was removed).
+    // What a key holds: its bytes, or rows kept as their table. Equal when it is the same value.
+    struct Value {
+        Bytes bytes;
+        std::shared_ptr<const RowTable> rows;
+        explicit operator bool() const { return bytes || rows; }
+        bool operator==(const Value &) const = default;
+    };
+
+    // The value under key; empty when the key was never written (or was removed).
+    Value value(const std::string &key) const;
+    // The bytes under key, or nullptr when the key was never written (or was removed). Rows kept
+    // as their table are put together in their stored form: a copy.
     Bytes bytes(const std::string &key) const;
     // The JSON value under key; none when the key was never written or its bytes are no JSON.
     std::optional<Json> read(const std::string &key) const;
@@ -54,7 +66,7 @@ public:
     std::optional<RowTable> readRows(const std::string &key) const;
 
     void write(const std::string &key, const Json &value);
-    // Keeps the table's own bytes: nothing is copied.
+    // Keeps the table's own bytes, or the table when it shares rows of others: no row is copied.
     void writeRows(const std::string &key, const RowTable &rows);
     void writeBytes(const std::string &key, std::string bytes);
     void remove(const std::string &key);
@@ -84,14 +96,14 @@ private:
     struct Op {
         std::uint64_t seq;
         std::string key;
-        Bytes value; // nullptr: remove the key
+        Value value; // empty: remove the key
     };
 
     LocalStore() = default;
     // Change the value in memory and queue the change for the writer; give the op's number.
-    std::uint64_t put(const std::string &key, Bytes bytes);
+    std::uint64_t put(const std::string &key, Value value);
     std::uint64_t drop(const std::string &key);
-    std::uint64_t enqueue(const std::string &key, Bytes value);
+    std::uint64_t enqueue(const std::string &key, Value value);
     bool waitFor(std::uint64_t seq);
     // Resumes once op seq is committed; touches nothing of the store afterwards.
     QCoro::Task<bool> committed(std::uint64_t seq);
@@ -100,7 +112,7 @@ private:
 
     QString path_;
     sqlite3 *db_ = nullptr;
-    std::unordered_map<std::string, Bytes> values_;
+    std::unordered_map<std::string, Value> values_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

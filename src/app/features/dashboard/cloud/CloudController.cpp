@@ -176,8 +176,12 @@ void CloudController::rememberStoredHeaders()
     const std::pair<const WorksheetUse &, const char *> stored[] = {{worksheets::sampel, keys::sampelTerpilih},
                                                                     {worksheets::updating, keys::updatingTerpilih}};
     for (const auto &[use, key] : stored) {
-        const LocalStore::Bytes bytes = context_.store->bytes(key);
-        const std::optional<RowTable> header = bytes ? RowTable::storedHeader(*bytes) : std::nullopt;
+        const LocalStore::Value stored = context_.store->value(key);
+        if (stored.rows) {
+            context_.sheets->rememberHeader(use.title, *stored.rows);
+            continue;
+        }
+        const std::optional<RowTable> header = stored.bytes ? RowTable::storedHeader(*stored.bytes) : std::nullopt;
         if (header)
             context_.sheets->rememberHeader(use.title, *header);
     }
@@ -186,6 +190,7 @@ void CloudController::rememberStoredHeaders()
 void CloudController::showSampel(const officerrows::SampelList &list)
 {
     sampelTerpilih_ = list.rows;
+    context_.sheets->rememberRows(worksheets::sampel.title, list.rows);
     listSampel_.setPml(session_.chosen().status == QStringLiteral("PML"));
     listSampel_.setRecords(list.records);
     listMiskin_.setRecords(list.records, list.miskin);
@@ -194,6 +199,7 @@ void CloudController::showSampel(const officerrows::SampelList &list)
 void CloudController::showUpdating(const officerrows::UpdatingList &list)
 {
     updatingTerpilih_ = list.rows;
+    context_.sheets->rememberRows(worksheets::updating.title, list.rows);
     listUpdating_.setRecords(list.records);
 }
 

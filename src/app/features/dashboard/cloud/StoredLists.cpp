@@ -9,20 +9,25 @@ namespace kawero {
 
 namespace {
 
-StoredLists::Reading readBytes(LocalStore::Bytes sampel, LocalStore::Bytes updating, Petugas officer)
+// The rows a stored value holds, sharing its bytes or its table.
+std::shared_ptr<const RowTable> rowsOf(const LocalStore::Value &stored)
+{
+    return stored.rows ? stored.rows : std::make_shared<const RowTable>(RowTable::parseStored(stored.bytes));
+}
+
+StoredLists::Reading readValues(LocalStore::Value sampel, LocalStore::Value updating, Petugas officer)
 {
     return QtConcurrent::run([sampel = std::move(sampel), updating = std::move(updating), officer = std::move(officer)] {
         auto out = std::make_shared<StoredLists::Lists>();
         try {
             if (sampel)
-                out->sampel = officerrows::sampelOf(std::make_shared<const RowTable>(RowTable::parseStored(sampel)), officer);
+                out->sampel = officerrows::sampelOf(rowsOf(sampel), officer);
         } catch (const std::exception &e) {
             out->errors << errorText(e);
         }
         try {
             if (updating)
-                out->updating = officerrows::updatingOf(std::make_shared<const RowTable>(RowTable::parseStored(updating)),
-                                                        officer);
+                out->updating = officerrows::updatingOf(rowsOf(updating), officer);
         } catch (const std::exception &e) {
             out->errors << errorText(e);
         }
@@ -34,24 +39,24 @@ StoredLists::Reading readBytes(LocalStore::Bytes sampel, LocalStore::Bytes updat
 
 StoredLists::StoredLists(const LocalStore &store, const Petugas &officer)
     : officer_(officer)
-    , sampel_(store.bytes(keys::sampelTerpilih))
-    , updating_(store.bytes(keys::updatingTerpilih))
-    , reading_(readBytes(sampel_, updating_, officer_))
+    , sampel_(store.value(keys::sampelTerpilih))
+    , updating_(store.value(keys::updatingTerpilih))
+    , reading_(readValues(sampel_, updating_, officer_))
 {
 }
 
 StoredLists::Reading StoredLists::read(const LocalStore &store, const Petugas &officer)
 {
-    return readBytes(store.bytes(keys::sampelTerpilih), store.bytes(keys::updatingTerpilih), officer);
+    return readValues(store.value(keys::sampelTerpilih), store.value(keys::updatingTerpilih), officer);
 }
 
 StoredLists::Reading StoredLists::take(const LocalStore &store, const Petugas &officer)
 {
-    const bool same = reading_ && officer == officer_ && store.bytes(keys::sampelTerpilih) == sampel_
-        && store.bytes(keys::updatingTerpilih) == updating_;
+    const bool same = reading_ && officer == officer_ && store.value(keys::sampelTerpilih) == sampel_
+        && store.value(keys::updatingTerpilih) == updating_;
     std::optional<Reading> early = std::exchange(reading_, std::nullopt);
-    sampel_.reset();
-    updating_.reset();
+    sampel_ = {};
+    updating_ = {};
     return same ? std::move(*early) : read(store, officer);
 }
 

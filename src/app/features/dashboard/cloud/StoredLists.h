@@ -37,8 +37,8 @@ public:
 
 private:
     Petugas officer_;
-    LocalStore::Bytes sampel_;
-    LocalStore::Bytes updating_;
+    LocalStore::Value sampel_;
+    LocalStore::Value updating_;
     std::optional<Reading> reading_;
 };
 
