@@ -128,7 +128,7 @@ QCoro::Task<> CloudController::restoreRows(Ticket sampel, Ticket updating)
     // then (after their rows) his questions.
     QStringList failures{session_.restoreError()};
     for (const char *key : {keys::sampelTerpilih, keys::updatingTerpilih})
-        if (!context_.store->bytes(key))
+        if (!context_.store->value(key))
             failures << QStringLiteral("nothing stored under \"%1\"").arg(QLatin1String(key));
     QString questionsError;
     try {
