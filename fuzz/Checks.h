@@ -10,8 +10,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kawero::fuzz {
 
@@ -38,6 +40,35 @@ inline void checkStoredForm(const RowTable &table)
         fault("the stored form of a table does not read back:", e.what());
     }
     expect(back == table, "the stored form reads back as another table");
+}
+
+// The table's rows read again while other rows are held (its own rows backwards, every third left
+// out: rows found anywhere, and rows missed) share the held bytes where equal, and read, select
+// and store exactly as the table itself.
+inline void checkSharing(const RowTable &table)
+{
+    std::vector<int> some;
+    for (int r = table.rowCount() - 1; r >= 0; --r)
+        if (r % 3 != 1)
+            some.push_back(r);
+    const auto held = std::make_shared<const RowTable>(table.select(some));
+    RowTable::Builder builder;
+    builder.shareRowsOf(held);
+    for (int c = 0; c < table.columnCount(); ++c)
+        builder.addCell(table.header(c));
+    std::vector<std::string_view> cells;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        builder.startRow();
+        table.cells(r, cells);
+        for (const std::string_view cell : cells)
+            builder.addCell(cell);
+    }
+    const RowTable again = builder.finish();
+    expect(again == table, "rows read again beside held rows read otherwise");
+    expect(again.serialize() == table.serialize(), "rows read again beside held rows store otherwise");
+    expect(again.bytesHeld() <= 2 * again.storedSize(), "shared rows keep too much of the held bytes");
+    expect(again.select(some).serialize() == held->serialize(), "shared rows select otherwise");
+    checkStoredForm(again);
 }
 
 // Every key of a row's map names the column it reads from, and every row has its map's keys.

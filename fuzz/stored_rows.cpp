@@ -2,7 +2,7 @@
 // header-keyed maps. Any bytes either give a table or throw RowTableError (the store then treats
 // the key as not cached). A table that is read must read the same whether it shares the bytes or
 // reads a copy, must be what a JSON tree of the same bytes holds (for the older form), and must
-// survive being stored again.
+// survive being stored again, also when read again beside rows held from before.
 
 #include "Checks.h"
 
@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     fuzz::checkKeys(*shared);
     fuzz::checkStoredForm(*shared);
+    fuzz::checkSharing(*shared);
     for (int r = 0; r < shared->rowCount(); ++r)
         for (int c = 0; c < shared->columnCount(); ++c)
             fuzz::expect(shared->cell(r, c).data() >= shared->bytes()->data()

@@ -2,7 +2,7 @@
 // arrive compressed and are inflated and read piece by piece. Any bytes either give rows (or
 // none) or throw SheetsError, the same with small pieces (their size taken from the input) as with
 // the app's. Rows that are read must be what a JSON tree of the same answer holds, and must
-// survive the local store.
+// survive the local store, also when read again beside rows held from before.
 
 #include "Checks.h"
 #include "support/Gzip.h"
@@ -89,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (rows) {
         fuzz::checkKeys(*rows);
         fuzz::checkStoredForm(*rows);
+        fuzz::checkSharing(*rows);
     }
     return 0;
 }
