@@ -223,9 +223,15 @@ std::size_t RowTable::bytesHeld() const
 
 std::string RowTable::serialize() const
 {
+    if (compact())
+        return *bytes_;
+    const std::vector<std::string_view> pieces = storedPieces();
+    std::size_t size = 0;
+    for (const std::string_view piece : pieces)
+        size += piece.size();
     std::string out;
-    out.reserve(storedSize());
-    for (const std::string_view piece : storedPieces())
+    out.reserve(size);
+    for (const std::string_view piece : pieces)
         out.append(piece);
     return out;
 }
@@ -470,7 +476,7 @@ void RowTable::Builder::shareRowsOf(std::shared_ptr<const RowTable> held)
         sharing_.reset();
         return;
     }
-    sharing_ = std::make_shared<Sharing>();
+    sharing_ = std::make_unique<Sharing>();
     sharing_->held = std::move(held);
     sharing_->mapped.assign(sharing_->held->shared_.size() + 1, 0);
     sharing_->sources.assign(lineStarts_.size(), 0);
@@ -506,11 +512,11 @@ void RowTable::Builder::shareRow()
         const std::size_t line = s.table[i].line;
         if (s.table[i].hash != hash || held.lineBytes(line) != row)
             continue;
-        std::uint8_t &source = s.mapped[held.sourceOf(line)];
+        const std::uint8_t from = held.sourceOf(line);
+        std::uint8_t &source = s.mapped[from];
         if (source == 0) {
             if (s.buffers.size() == kMaxShared)
                 return; // written as read
-            const std::uint8_t from = held.sourceOf(line);
             s.buffers.push_back(from == 0 ? held.bytes_ : held.shared_[from - 1]);
             s.referenced.push_back(0);
             source = std::uint8_t(s.buffers.size());
@@ -522,6 +528,10 @@ void RowTable::Builder::shareRow()
         return;
     }
 }
+
+RowTable::Builder::~Builder() = default;
+RowTable::Builder::Builder(Builder &&) noexcept = default;
+RowTable::Builder &RowTable::Builder::operator=(Builder &&) noexcept = default;
 
 RowTable::Builder::Builder()
 {
@@ -602,7 +612,7 @@ RowTable RowTable::Builder::finish()
     table.columns_ = columns_;
     table.rows_ = rows_;
     table.indexKeys();
-    const std::shared_ptr<Sharing> sharing = std::exchange(sharing_, nullptr);
+    const std::unique_ptr<Sharing> sharing = std::exchange(sharing_, nullptr);
     if (!sharing || sharing->buffers.empty())
         return table;
     table.shared_ = std::move(sharing->buffers);

@@ -90,6 +90,9 @@ public:
     public:
         // Starts the header; call addCell for each header text, then startRow for each row.
         Builder();
+        ~Builder();
+        Builder(Builder &&) noexcept;
+        Builder &operator=(Builder &&) noexcept;
         // Room for about this much text, when it is known. The table keeps that room unless most
         // of it went unused: what is never written there costs no memory.
         void reserve(std::size_t textBytes);
@@ -109,7 +112,7 @@ public:
         struct Sharing;
         void endLine();
         void shareRow();
-        std::shared_ptr<Sharing> sharing_; // none: every row written
+        std::unique_ptr<Sharing> sharing_; // none: every row written
         std::string bytes_;
         std::vector<std::uint32_t> lineStarts_;
         int columns_ = -1; // -1 until the header ends
