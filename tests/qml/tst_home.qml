@@ -98,6 +98,7 @@ Item {
                 const entry = findChild(list.contentItem, dropdown + "Entry" + i)
                 if (entry.contentItem.text === label) {
                     compare(entry.contentItem.textFormat, Text.PlainText)
+                    compare(entry.height, 48) // a row a finger can hit
                     mouseClick(entry)
                     tryCompare(list, "visible", false)
                     return

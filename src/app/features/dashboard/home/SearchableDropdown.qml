@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Kawero
 
@@ -119,6 +120,13 @@ Item {
                     width: ListView.view.width
                     text: entry.label
                     Accessible.name: entry.label // its name for a screen reader
+                    // Pressed, the entry darkens in the style's ripple colour. The style's own
+                    // ripple is left out: the list closes as the entry is tapped, so it never
+                    // played, and a list of a regency's officers held megabytes for it.
+                    background: Rectangle {
+                        implicitHeight: entry.Material.delegateHeight
+                        color: entry.down ? "#1F000000" : "transparent"
+                    }
                     contentItem: Text {
                         text: entry.label
                         textFormat: Text.PlainText
