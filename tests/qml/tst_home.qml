@@ -169,24 +169,65 @@ Item {
             verify(!findChild(screen, "chartSpinner").visible)
             const listing = chart(0)
             compare(findChild(listing, "chartTitle").text, "Progres Pemutakhiran Provinsi Selora (%)")
-            compare(findChild(findChild(listing, "barSlot1"), "barCategory").text, "Pesisir Tanj")
-            compare(String(findChild(findChild(listing, "barSlot1"), "barCategory").color), "#000000")
-            compare(String(findChild(findChild(listing, "barSlot0"), "bar").color), "#a5d6a7")
-            compare(String(findChild(findChild(listing, "barSlot1"), "bar").color), "#ef9a9a")
+            compare(findChild(listing, "barCategory1").text, "Pesisir Tanj")
+            compare(String(findChild(listing, "barCategory1").color), "#000000")
+            compare(String(findChild(listing, "bar0").color), "#a5d6a7")
+            compare(String(findChild(listing, "bar1").color), "#ef9a9a")
+
+            // Only the chart in view has its bars; the next gets them as the slider turns to it.
+            const slider = findChild(screen, "chartSlider")
+            verify(!findChild(chart(1), "bar0"))
+            slider.incrementCurrentIndex()
+            tryVerify(() => !slider.moving && slider.currentIndex === 1)
+            tryVerify(() => !findChild(listing, "bar0"))
 
             // A short bar carries its value above it in black; a tall one inside it in white.
             const interviews = chart(1)
             compare(findChild(interviews, "chartTitle").text, "Progres Pencacahan Provinsi Selora (%)")
-            const low = findChild(findChild(interviews, "barSlot0"), "barLabel")
-            const high = findChild(findChild(interviews, "barSlot1"), "barLabel")
+            const low = findChild(interviews, "barLabel0")
+            const high = findChild(interviews, "barLabel1")
             compare(low.text, "1.00")
             compare(String(low.color), "#000000")
             compare(high.text, "60.00")
             compare(String(high.color), "#ffffff")
-            const bar = findChild(findChild(interviews, "barSlot1"), "bar")
+            const bar = findChild(interviews, "bar1")
             const labelTop = high.mapToItem(bar, 0, 0).y
             verify(labelTop >= 0 && labelTop + high.height <= bar.height)
-            compare(String(findChild(findChild(interviews, "barSlot1"), "barCategory").color), "#616161")
+            const lowBar = findChild(interviews, "bar0")
+            verify(low.mapToItem(lowBar, 0, 0).y + low.height <= 0)
+            compare(String(findChild(interviews, "barCategory1").color), "#616161")
+        }
+
+        // Sixty regencies: every bar carries its value; the slanted names are written as densely as
+        // they can stand without covering each other, and a set shown later has its own names.
+        function test_manyBarsWriteTheNamesThatFit() {
+            const rows = []
+            for (let i = 1; i <= 60; ++i)
+                rows.push({ no: String(i), kabkota: "Kab " + i, pPemutakhiran: String(i), pPencacahan: "0", pOlah: "0",
+                            pPemeriksaan: "0" })
+            const set = TestControls.provinceCharts(rows)
+            const slider = createTemporaryObject(Qt.createComponent("qrc:/Kawero/app/features/dashboard/home/ChartSlider.qml"),
+                                                 root, { charts: set, width: 412, height: 815 })
+            const c = findChild(slider, "chart0")
+            verify(c.slanted)
+            const step = c.categoryStep
+            const line = findChild(c, "barCategory0").height
+            verify(step > 1, "step " + step)
+            verify(step * c.slot * Math.SQRT1_2 >= line)
+            verify((step - 1) * c.slot * Math.SQRT1_2 < line)
+            for (let i = 0; i < 60; ++i) {
+                compare(findChild(c, "barLabel" + i).text, (i + 1) + ".00")
+                const name = findChild(c, "barCategory" + i)
+                compare(name !== null, i % step === 0, "name " + i)
+                if (name)
+                    compare(name.text, "Kab " + (i + 1))
+            }
+
+            TestControls.showProvince(set, rows.map(r => Object.assign({}, r, { kabkota: "Kota " + r.no })))
+            tryVerify(() => {
+                const name = findChild(findChild(slider, "chart0"), "barCategory" + step)
+                return name !== null && name.text === "Kota " + (step + 1)
+            })
         }
 
         function test_5_choosingAnOfficer() {
@@ -238,12 +279,12 @@ Item {
             tryCompare(findChild(chart(0), "chartTitle"), "text", "Progres Pemutakhiran Lembah Hijau (%)")
             const listing = chart(0)
             const names = []
-            for (let i = 0; findChild(listing, "barSlot" + i); ++i)
-                names.push(findChild(findChild(listing, "barSlot" + i), "barCategory").text)
+            for (let i = 0; findChild(listing, "barCategory" + i); ++i)
+                names.push(findChild(listing, "barCategory" + i).text)
             compare(names, ["<i>Andi</i>"])
-            compare(findChild(findChild(listing, "barSlot0"), "barCategory").textFormat, Text.PlainText)
+            compare(findChild(listing, "barCategory0").textFormat, Text.PlainText)
             // Listing update by officer: 100 is light green; no lower bands.
-            compare(String(findChild(findChild(listing, "barSlot0"), "bar").color), "#a5d6a7")
+            compare(String(findChild(listing, "bar0").color), "#a5d6a7")
             mouseClick(toggle)
             verify(toggle.checked)
             tryCompare(findChild(chart(0), "chartTitle"), "text", "Progres Pemutakhiran Provinsi Selora (%)")

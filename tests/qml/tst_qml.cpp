@@ -1,6 +1,7 @@
 // Runs the QML test cases of tests/qml against the app's real QML module and services, offscreen,
 // with the spreadsheet emulator behind the app's gateway.
 #include "app/config/Application.h"
+#include "app/features/dashboard/home/ProgressCharts.h"
 #include "data/records/RowTable.h"
 #include "support/AppOnEmulator.h"
 
@@ -107,6 +108,20 @@ public:
         officer.kodePetugas = QStringLiteral("P1");
         officer.kodekabkota = QStringLiteral("7601");
         services_->app.qmlRegistry.cloud()->pilihPetugas(officer);
+    }
+
+    // A province chart set of these regencies ("kabupaten" rows as header-keyed maps), for a test
+    // to draw; the set is the test's, gone with its last reference. showProvince shows others.
+    Q_INVOKABLE kawero::ProgressCharts *provinceCharts(const QVariantList &rows)
+    {
+        auto *charts = new kawero::ProgressCharts;
+        QQmlEngine::setObjectOwnership(charts, QQmlEngine::JavaScriptOwnership);
+        showProvince(charts, rows);
+        return charts;
+    }
+    Q_INVOKABLE void showProvince(kawero::ProgressCharts *charts, const QVariantList &rows)
+    {
+        charts->showProvince(kawero::Kabupaten::fromRows(kawero::RowTable::fromJsonList(toJson(rows))));
     }
 
     // The cloud controller's reads and filterings still under way.

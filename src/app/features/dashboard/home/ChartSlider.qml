@@ -71,6 +71,9 @@ Item {
             title: judul
             barModel: bars
             darkAxis: sumbuGelap
+            // The chart in view, and the one coming into view while the slider turns (the path
+            // places a neighbour at rest a rounding error from the view's edge).
+            drawn: x + width > 0.5 && x < view.width - 0.5
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "app/core/DevLog.h"
 
+#include <algorithm>
+
 namespace kawero {
 
 namespace {
@@ -23,12 +25,23 @@ enum ChartRole {
 
 void BarModel::setBars(std::vector<charts::Bar> bars)
 {
-    const int before = count();
     beginResetModel();
     bars_ = std::move(bars);
     endResetModel();
-    if (count() != before)
-        emit countChanged();
+    emit barsChanged();
+}
+
+QString BarModel::longestCategory() const
+{
+    const auto longest = std::max_element(bars_.begin(), bars_.end(), [](const charts::Bar &a, const charts::Bar &b) {
+        return a.category.size() < b.category.size();
+    });
+    return longest == bars_.end() ? QString() : longest->category;
+}
+
+QString BarModel::category(int row) const
+{
+    return row >= 0 && row < count() ? bars_[std::size_t(row)].category : QString();
 }
 
 int BarModel::rowCount(const QModelIndex &parent) const

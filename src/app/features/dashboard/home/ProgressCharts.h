@@ -13,24 +13,28 @@
 namespace kawero {
 
 // The bars of one chart, in input order: category, value (percent, possibly above 100), fill
-// colour and the label written on the bar.
+// colour and the label written on the bar. The chart writes the categories that have room on its
+// axis, reading them by row, and measures the longest (by characters) to lay them out.
 class BarModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Comes from ProgressCharts")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int count READ count NOTIFY barsChanged)
+    Q_PROPERTY(QString longestCategory READ longestCategory NOTIFY barsChanged)
 public:
     using QAbstractListModel::QAbstractListModel;
 
     void setBars(std::vector<charts::Bar> bars);
     int count() const { return int(bars_.size()); }
+    QString longestCategory() const;
+    Q_INVOKABLE QString category(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 signals:
-    void countChanged();
+    void barsChanged();
 
 private:
     std::vector<charts::Bar> bars_;
