@@ -4,10 +4,21 @@
 #include <QGuiApplication>
 #include <QtQml/qqmlextensionplugin.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 Q_IMPORT_QML_PLUGIN(KaweroPlugin)
 
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // One heap for every thread. With a heap per thread, the C library kept what a read of the
+    // spreadsheet freed on its worker resident, and the screens built after it grew beside it
+    // (some 5 MB of a regency's start and officer switch); the threads allocate little enough
+    // that sharing the heap costs them nothing measurable. Set before any thread starts.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("kawero"));
     QGuiApplication::setApplicationName(QStringLiteral("kawero"));
