@@ -203,14 +203,17 @@ std::vector<std::string_view> RowTable::storedPieces() const
     return pieces;
 }
 
-std::size_t RowTable::storedSize() const
+std::size_t RowTable::sizeOf(const std::vector<std::string_view> &pieces)
 {
-    if (compact())
-        return bytes_->size();
     std::size_t size = 0;
-    for (const std::string_view piece : storedPieces())
+    for (const std::string_view piece : pieces)
         size += piece.size();
     return size;
+}
+
+std::size_t RowTable::storedSize() const
+{
+    return compact() ? bytes_->size() : sizeOf(storedPieces());
 }
 
 std::size_t RowTable::bytesHeld() const
@@ -226,11 +229,8 @@ std::string RowTable::serialize() const
     if (compact())
         return *bytes_;
     const std::vector<std::string_view> pieces = storedPieces();
-    std::size_t size = 0;
-    for (const std::string_view piece : pieces)
-        size += piece.size();
     std::string out;
-    out.reserve(size);
+    out.reserve(sizeOf(pieces));
     for (const std::string_view piece : pieces)
         out.append(piece);
     return out;

@@ -67,6 +67,8 @@ public:
     bool compact() const { return shared_.empty(); }
     const SharedBytes &bytes() const; // compact tables only
     std::vector<std::string_view> storedPieces() const;
+    // The bytes of pieces end to end.
+    static std::size_t sizeOf(const std::vector<std::string_view> &pieces);
     std::size_t storedSize() const;
     std::string serialize() const;
     // The bytes the table keeps in memory: its own and the buffers it shares rows of.

@@ -423,9 +423,7 @@ bool LocalStore::commit(const std::deque<Op> &batch)
         const std::vector<std::string_view> pieces = value.rows ? value.rows->storedPieces()
             : value.bytes ? std::vector<std::string_view>{*value.bytes}
                           : std::vector<std::string_view>{};
-        std::size_t size = 0;
-        for (const std::string_view piece : pieces)
-            size += piece.size();
+        const std::size_t size = RowTable::sizeOf(pieces);
         const bool large = value.rows || size > kWrittenInPlace;
         if (large)
             sqlite3_bind_zeroblob(stmt, 2, int(size));
