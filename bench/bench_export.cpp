@@ -116,8 +116,8 @@ void measure(benchmark::State &state, const std::function<bool(Ekspor &)> &start
         bench::BlockProbe probe;
         QEventLoop loop;
         bool ok = false;
-        QObject::connect(&ekspor, &Ekspor::selesai, &loop, [&](bool done) {
-            ok = done;
+        QObject::connect(&ekspor, &Ekspor::selesai, &loop, [&](Notices::Kind jenis) {
+            ok = jenis == Notices::Success;
             loop.quit();
         });
         if (!start(ekspor)) {

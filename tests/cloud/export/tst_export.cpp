@@ -1,6 +1,7 @@
 // The progress workbooks, written by the app's own writer and read back by openpyxl: layout and
-// cell types, the refusal of bad records, a failed write that leaves the old file as it was,
-// simultaneous exports, the export folder, and the export object the supervisor panels use.
+// cell types, an empty list and the refusal of bad records that leave the old file as it was, a
+// failed write that does too, simultaneous exports, the export folder, and the export object the
+// supervisor panels use.
 #include "app/features/dashboard/cloud/SampelModel.h"
 #include "app/features/dashboard/cloud/UpdatingModel.h"
 #include "app/features/dashboard/cloud/export/Ekspor.h"
@@ -31,6 +32,8 @@ namespace {
 using Texts = QList<QStringList>;
 // One export into a documents folder.
 using Export = std::function<Outcome(const QString &documentsDir)>;
+// One export started on the export object, from a list of its own.
+using Start = std::function<bool(Ekspor &)>;
 
 RowTable table(const QStringList &header, const Texts &rows)
 {
@@ -121,14 +124,15 @@ QStringList filesIn(const QString &folder)
 } // namespace
 
 Q_DECLARE_METATYPE(Export)
+Q_DECLARE_METATYPE(Start)
 
 class ExportTest : public QObject {
     Q_OBJECT
 private slots:
     void layout_data();
     void layout();
-    void emptyListGivesTitleAndHeaders_data();
-    void emptyListGivesTitleAndHeaders();
+    void emptyListKeepsTheOldFile_data();
+    void emptyListKeepsTheOldFile();
     void badRecordWritesNothing_data();
     void badRecordWritesNothing();
     void failedWriteKeepsTheOldFile_data();
@@ -227,33 +231,62 @@ void ExportTest::layout()
     QCOMPARE(book["widths"].toObject(), widths);
 }
 
-void ExportTest::emptyListGivesTitleAndHeaders_data()
+void ExportTest::emptyListKeepsTheOldFile_data()
 {
-    QTest::addColumn<Export>("write");
+    QTest::addColumn<Start>("start");
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("columns");
-    QTest::newRow("interview") << Export([](const QString &dir) { return writeWorkbook(pencacahan(), {}, dir); })
-                               << "template_cacah.xls" << 9;
-    QTest::newRow("checking") << Export([](const QString &dir) { return writeWorkbook(pemeriksaan(), {}, dir); })
-                              << "template_periksa.xls" << 5;
-    QTest::newRow("listing update") << Export([](const QString &dir) { return writeWorkbook(mutakhir(), {}, dir); })
-                                    << "template_mutakhir.xlsx" << 7;
+
+    QTest::newRow("interview") << Start([](Ekspor &ekspor) {
+        SampelModel none;
+        return ekspor.tempPencacahan(&none);
+    }) << "template_cacah.xls";
+    QTest::newRow("checking") << Start([](Ekspor &ekspor) {
+        SampelModel none;
+        return ekspor.tempPemeriksaan(&none);
+    }) << "template_periksa.xls";
+    QTest::newRow("listing update") << Start([](Ekspor &ekspor) {
+        UpdatingModel none;
+        return ekspor.tempMutakhir(&none);
+    }) << "template_mutakhir.xlsx";
+    // Households loaded, but the list shows none of them.
+    QTest::newRow("checking, none shown") << Start([](Ekspor &ekspor) {
+        SampelModel shown;
+        shown.setRecords(households(kSampelHeader, kSampelRows).all, std::make_shared<const std::vector<int>>());
+        return ekspor.tempPemeriksaan(&shown);
+    }) << "template_periksa.xls";
 }
 
-void ExportTest::emptyListGivesTitleAndHeaders()
+void ExportTest::emptyListKeepsTheOldFile()
 {
-    QFETCH(Export, write);
+    QFETCH(Start, start);
     QFETCH(QString, file);
-    QFETCH(int, columns);
 
     QTemporaryDir documents;
-    const Outcome outcome = write(documents.path());
-    QVERIFY(outcome.ok);
-    QCOMPARE(outcome.message, file + " tersimpan di folder KAWERO: 0 baris");
-    const QJsonArray rows = readWorkbook(documents.filePath("KAWERO/" + file))["rows"].toArray();
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[1].toArray().size(), columns);
-    QCOMPARE(rows[1].toArray()[0], QJsonValue("kode prop [2 digit]"));
+    Ekspor ekspor(documents.path());
+    QSignalSpy done(&ekspor, &Ekspor::selesai);
+    const QVariantList nothing{QVariant::fromValue(Notices::Warning), "Tidak ada data untuk diekspor."};
+
+    // On a first export not even the folder is made.
+    QVERIFY(start(ekspor));
+    QVERIFY(done.wait(60000));
+    QCOMPARE(done[0], nothing);
+    const QString folder = documents.filePath("KAWERO");
+    QVERIFY(!QFileInfo::exists(folder));
+
+    // The workbook of an earlier export stays as it was, and nothing joins it.
+    QVERIFY(QDir().mkpath(folder));
+    QFile old(folder + "/" + file);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("last week's workbook") > 0);
+    old.close();
+    const QDateTime modified = QFileInfo(old).lastModified();
+    QVERIFY(start(ekspor));
+    QVERIFY(done.wait(60000));
+    QCOMPARE(done.count(), 2);
+    QCOMPARE(done[1], nothing);
+    QCOMPARE(bytesOf(old.fileName()), QByteArray("last week's workbook"));
+    QCOMPARE(QFileInfo(old.fileName()).lastModified(), modified);
+    QCOMPARE(filesIn(folder), QStringList{file});
+    QVERIFY(!ekspor.sedangEkspor());
 }
 
 void ExportTest::badRecordWritesNothing_data()
@@ -418,7 +451,8 @@ void ExportTest::eksporRunsOneExportAtATime()
     QVERIFY(!ekspor.tempPencacahan(&model)); // refused while the first runs
     QVERIFY(done.wait(60000));
     QCOMPARE(done.count(), 1);
-    QCOMPARE(done[0], (QVariantList{true, "template_periksa.xls tersimpan di folder KAWERO: 2 baris"}));
+    QCOMPARE(done[0], (QVariantList{QVariant::fromValue(Notices::Success),
+                                    "template_periksa.xls tersimpan di folder KAWERO: 2 baris"}));
     QVERIFY(!ekspor.sedangEkspor());
     QCOMPARE(changed.count(), 2);
     const QString folder = documents.filePath("KAWERO");
@@ -436,8 +470,9 @@ void ExportTest::eksporRunsOneExportAtATime()
     bad.setRecords(blocks(noStatus, kUpdatingRows).all);
     QVERIFY(ekspor.tempMutakhir(&bad));
     QVERIFY(done.wait(60000));
-    QCOMPARE(done[1], (QVariantList{false, "Ekspor template_mutakhir.xlsx gagal: data ke-1 tidak punya isian "
-                                           "\"Sudah Selesai 1 BS? [sudah/belum]\""}));
+    QCOMPARE(done[1], (QVariantList{QVariant::fromValue(Notices::Error),
+                                    "Ekspor template_mutakhir.xlsx gagal: data ke-1 tidak punya isian "
+                                    "\"Sudah Selesai 1 BS? [sudah/belum]\""}));
     QVERIFY(!ekspor.sedangEkspor());
     QVERIFY(!ekspor.tempMutakhir(nullptr));
     QCOMPARE(done.count(), 2);

@@ -36,8 +36,8 @@ CloudController::CloudController(AppContext &context, QObject *parent)
     , ekspor_(context.documentsDir)
     , pull_(*context.clock, *context.notices, this, [this] { emit changed(); })
 {
-    connect(&ekspor_, &Ekspor::selesai, this, [this](bool ok, const QString &pesan) {
-        context_.notices->show(pesan, ok ? Notices::Success : Notices::Error);
+    connect(&ekspor_, &Ekspor::selesai, this, [this](Notices::Kind jenis, const QString &pesan) {
+        context_.notices->show(pesan, jenis);
     });
     connect(&session_, &OfficerSession::officerChanged, this, &CloudController::followOfficer);
     connect(&session_, &OfficerSession::pickedChanged, this, &Controller::changed);

@@ -68,7 +68,7 @@ QCoro::Task<> Ekspor::write(const workbooks::Template<Record> &t, workbooks::Rec
     const workbooks::Outcome outcome = co_await writing;
     sedangEkspor_ = false;
     emit changed();
-    emit selesai(outcome.ok, outcome.message);
+    emit selesai(outcome.ok ? Notices::Success : outcome.empty ? Notices::Warning : Notices::Error, outcome.message);
 }
 
 } // namespace kawero

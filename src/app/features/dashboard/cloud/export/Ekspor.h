@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/Notices.h"
 #include "app/features/dashboard/cloud/SampelModel.h"
 #include "app/features/dashboard/cloud/UpdatingModel.h"
 #include "app/features/dashboard/cloud/export/WorkbookExport.h"
@@ -18,10 +19,12 @@ namespace kawero {
 // One export at a time. Starting one sets sedangEkspor (the panels disable their buttons and show
 // that an export is under way); a start while one is under way is refused. The workbook is written
 // away from the user-interface thread, from the list the model holds (shared, not copied); at the
-// end sedangEkspor clears and selesai(ok, pesan) tells the outcome: pesan is the Indonesian text
-// for the officer (the file's name and its number of rows, or why nothing was saved), for the
-// screen to show. Technical detail goes to the developer log. The cloud controller holds the one
-// instance (CloudController.ekspor) and shows the outcome as a notice.
+// end sedangEkspor clears and selesai(jenis, pesan) tells the outcome: pesan is the Indonesian
+// text for the officer (the file's name and its number of rows, that the list holds nothing to
+// export, or why nothing was saved), jenis the kind of notice it takes (Success, Warning for an
+// empty list, which leaves the earlier file as it was, Error). Technical detail goes to the
+// developer log. The cloud controller holds the one instance (CloudController.ekspor) and shows
+// the outcome as a notice.
 class Ekspor : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -41,7 +44,7 @@ public:
 
 signals:
     void changed();
-    void selesai(bool ok, const QString &pesan);
+    void selesai(kawero::Notices::Kind jenis, const QString &pesan);
 
 private:
     template <class Record>

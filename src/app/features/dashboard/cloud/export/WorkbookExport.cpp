@@ -107,6 +107,10 @@ template <class Record>
 Outcome writeWorkbook(const Template<Record> &t, const Records<Record> &records, const QString &documentsDir)
 {
     const QString fileName = QString::fromUtf8(t.fileName);
+    if (records.size() == 0) {
+        devlog::write(QStringLiteral("export %1: the list is empty, nothing written").arg(fileName));
+        return {.ok = false, .message = QStringLiteral("Tidak ada data untuk diekspor."), .empty = true};
+    }
     for (int i = 0; i < records.size(); ++i) {
         if (const std::optional<QString> why = refusal(t, records[i], i)) {
             devlog::write(QStringLiteral("export %1 stopped at record %2 (no %3): %4")

@@ -24,14 +24,20 @@ struct Records {
 };
 
 // How an export ended, with the text the officer reads (Indonesian): the file and its number of
-// data rows, or why nothing was saved. Technical detail goes to the developer log.
+// data rows, that the list holds nothing to export, or why nothing was saved. Technical detail
+// goes to the developer log.
 struct Outcome {
     bool ok = false;
     QString message;
+    // Nothing was saved because the list holds no records: a warning, not a failure.
+    bool empty = false;
 };
 
 // Writes the workbook of t for records into the export folder of documentsDir ("KAWERO", created
 // when missing), replacing a file of the same name. Safe to run on any thread.
+//
+// An empty list writes nothing and creates nothing: the workbook of an earlier export stays as it
+// was, and the outcome is empty.
 //
 // A record without a regency code of at least four characters, or without the value of a required
 // column, stops the export before anything is written or created. The workbook is written to a
