@@ -54,6 +54,40 @@ private slots:
         QCOMPARE_JSON(w.fixture.rows(kGaris)[4], Json::parse(R"(["k5", "x", "old-c", 3.5, true])"));
     }
 
+    // includeValuesInResponse: the written range as it is after the whole request, cells left
+    // alone (null) included; responseValueRenderOption picks their form.
+    void writesGiveTheirCellsBackWhenAsked()
+    {
+        WriteFixture w;
+        const Reply put = w.client.send("PUT", kSpreadsheetPath + "/values/%27garis%20kemiskinan%27%21A5%3AC5?valueInputOption=USER_ENTERED"
+                                        "&includeValuesInResponse=true",
+                                        R"({"values":[[null,"=1+2","x"]]})");
+        QCOMPARE(put.status, 200);
+        QCOMPARE_JSON(put.json()["updatedData"], Json::parse(R"({"range":"'garis kemiskinan'!A5:C5","majorDimension":"ROWS",
+                                                                 "values":[["k5","3","x"]]})"));
+        QCOMPARE_JSON(put.json()["updatedCells"], 2);
+
+        const Reply batch = w.client.sendJson(
+            "POST", kSpreadsheetPath + "/values:batchUpdate",
+            Json{{"valueInputOption", "USER_ENTERED"}, {"includeValuesInResponse", true},
+                 {"responseValueRenderOption", "FORMULA"},
+                 {"data", {{{"range", "'garis kemiskinan'!A2:B2"}, {"values", {{nullptr, "=2*3"}}}},
+                           {{"range", "'garis kemiskinan'!A5:B5"}, {"values", {{nullptr, 7}}}}}}});
+        QCOMPARE(batch.status, 200);
+        QCOMPARE_JSON(batch.json()["responses"][0]["updatedData"]["values"], Json::parse(R"([["k1","=2*3"]])"));
+        QCOMPARE_JSON(batch.json()["responses"][1]["updatedData"]["values"], Json::parse(R"([["k5",7]])"));
+
+        // Without it, no values; a value that is no truth value is refused.
+        const Reply plain = w.client.sendJson("POST", kSpreadsheetPath + "/values:batchUpdate",
+                                              Json{{"valueInputOption", "RAW"},
+                                                   {"data", {{{"range", "Sheet1!A1"}, {"values", {{1}}}}}}});
+        QVERIFY(!plain.json()["responses"][0].contains("updatedData"));
+        const Reply bad = w.client.sendJson("POST", kSpreadsheetPath + "/values:batchUpdate",
+                                            Json{{"valueInputOption", "RAW"}, {"includeValuesInResponse", "yes"},
+                                                 {"data", Json::array()}});
+        QCOMPARE(bad.status, 400);
+    }
+
     void updateByColumns()
     {
         WriteFixture w;

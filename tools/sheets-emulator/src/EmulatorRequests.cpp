@@ -86,6 +86,8 @@ void EmulatorPrivate::handle(const HttpRequest &request, Connection connection)
 void EmulatorPrivate::act(const HttpRequest &request, Connection &connection, const Route &route,
                           const std::optional<FaultRule> &fault, const QElapsedTimer &timer)
 {
+    if (fault && fault->before)
+        fault->before();
     const FaultRule::Action action = fault ? fault->action : FaultRule::Action::Delay;
     switch (action) {
     case FaultRule::Action::Delay: {

@@ -44,6 +44,8 @@ Json renderBlock(const Sheet &sheet, const GridRect &rect, Dimension major, Valu
     return block;
 }
 
+} // namespace
+
 Json readValueRange(const Spreadsheet &spreadsheet, const QString &text, Dimension major, ValueRender render)
 {
     const SheetRange range = resolveRange(spreadsheet, text);
@@ -56,6 +58,8 @@ Json readValueRange(const Spreadsheet &spreadsheet, const QString &text, Dimensi
         valueRange["values"] = std::move(values);
     return valueRange;
 }
+
+namespace {
 
 struct ReadOptions
 {

@@ -131,6 +131,23 @@ Written writeRange(Spreadsheet &spreadsheet, const QString &text, const Json &va
     return writeBlock(sheet, range.sheetIndex, block, target.top, target.left);
 }
 
+// With includeValuesInResponse, the cells a write covered as they are after the whole request:
+// what the service answers as updatedData.
+void addUpdatedData(const Spreadsheet &spreadsheet, Json &response, ValueRender render)
+{
+    const QString range = QString::fromStdString(response.value("updatedRange", std::string()));
+    response["updatedData"] = readValueRange(spreadsheet, range, Dimension::Rows, render);
+}
+
+bool trueParam(const QString &value, const char *name)
+{
+    if (value.isEmpty() || value == u"false")
+        return false;
+    if (value == u"true")
+        return true;
+    badRequest(QStringLiteral("Invalid value at '%1' (TYPE_BOOL), \"%2\"").arg(QLatin1String(name), value));
+}
+
 void checkBodyRange(const Json &body, const QString &urlRange)
 {
     const QString bodyRange = stringField(body, "range");
@@ -147,7 +164,13 @@ Json valuesUpdate(Spreadsheet &spreadsheet, const HttpRequest &request, const QS
     const Json body = jsonBody(request);
     rejectUnknownFields(body, {"range", "majorDimension", "values"});
     checkBodyRange(body, range);
-    return writeRange(spreadsheet, range, body, input, QStringLiteral("data.")).toJson(spreadsheet.id);
+    const bool include = trueParam(request.queryValue(QStringLiteral("includeValuesInResponse")),
+                                   "include_values_in_response");
+    const ValueRender render = renderParam(request.queryValue(QStringLiteral("responseValueRenderOption")));
+    Json response = writeRange(spreadsheet, range, body, input, QStringLiteral("data.")).toJson(spreadsheet.id);
+    if (include)
+        addUpdatedData(spreadsheet, response, render);
+    return response;
 }
 
 Json valuesBatchUpdate(Spreadsheet &spreadsheet, const HttpRequest &request)
@@ -157,6 +180,11 @@ Json valuesBatchUpdate(Spreadsheet &spreadsheet, const HttpRequest &request)
                                "responseDateTimeRenderOption"});
     const QString inputName = stringField(body, "valueInputOption");
     const ValueInput input = inputParam(inputName, !inputName.isEmpty(), "value_input_option");
+    const Json include = body.value("includeValuesInResponse", Json(false));
+    if (!include.is_boolean())
+        badRequest(QStringLiteral("Invalid value at 'include_values_in_response' (TYPE_BOOL), %1")
+                       .arg(QString::fromStdString(include.dump())));
+    const ValueRender render = renderParam(stringField(body, "responseValueRenderOption"));
     const Json data = body.value("data", Json::array());
     if (!data.is_array())
         badRequest(QStringLiteral("Invalid value at 'data' (type.googleapis.com/google.apps.sheets.v4.ValueRange)"));
@@ -179,6 +207,9 @@ Json valuesBatchUpdate(Spreadsheet &spreadsheet, const HttpRequest &request)
             badRequest(QStringLiteral("Invalid %1: %2").arg(at, error.message));
         }
     }
+    if (include.get<bool>())
+        for (Json &response : responses)
+            addUpdatedData(spreadsheet, response, render);
     return {{"spreadsheetId", spreadsheet.id.toStdString()},
             {"totalUpdatedRows", rows},
             {"totalUpdatedColumns", columns},

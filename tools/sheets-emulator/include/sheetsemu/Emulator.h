@@ -50,6 +50,9 @@ struct FaultRule
     int from = 1;                 // first matching request (1-based) the rule acts on
     std::optional<int> to;        // last one (inclusive); none: no end
     std::optional<int> times;     // acts at most this many times; none: no limit
+    // In-process only: runs when the rule acts, after the delay and before the action (a test
+    // changes the workbook between two requests of a client with it).
+    std::function<void()> before;
 };
 
 // The service's request quotas, in requests per minute. Reads and writes are counted apart,
