@@ -72,6 +72,7 @@ struct CardsFixture : CloudFixture {
     {
         const auto stats = net.emulator.stats();
         return requestCount(stats, "PUT /v4/spreadsheets/{spreadsheetId}/values/{range}")
+            + requestCount(stats, "POST /v4/spreadsheets/{spreadsheetId}/values:batchUpdate")
             + requestCount(stats, "POST /v4/spreadsheets/{spreadsheetId}/values/{range}:append");
     }
 
@@ -284,12 +285,14 @@ void CloudCardsTest::notWrittenIsAFailure()
 void CloudCardsTest::sendErrorKeepsTheDialog()
 {
     CardsFixture f;
-    f.net.refuse("PUT", "values/");
+    f.net.refuse("POST", "values:batchUpdate");
     const int dialog = f.open(0);
     f.form->pilihStatus("Belum");
+    LogCapture log;
     QCOMPARE(run(f.form->simpanIsian()), Hasil::Gagal);
-    QVERIFY(message(f.notices).startsWith("Gagal Kirim karena "));
-    QVERIFY(message(f.notices).contains("The caller does not have permission"));
+    // The officer reads what happened in his language; the service's own text goes to the log.
+    QCOMPARE(message(f.notices), QStringLiteral("Gagal Kirim karena Akses ke spreadsheet ditolak. Hubungi admin."));
+    QVERIFY(log.lines().join(u'\n').contains("The caller does not have permission"));
     QVERIFY(f.dialogs.isOpen(dialog));
     QVERIFY(!f.form->mengirim());
     f.settle();

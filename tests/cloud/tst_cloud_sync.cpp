@@ -85,22 +85,25 @@ void CloudSyncTest::nothingQueued()
 void CloudSyncTest::fiftyEntriesInThreeRequests()
 {
     SyncFixture f(45);
-    for (int i = 1; i <= 50; ++i) // 46..50 are new keys
+    for (int i = 1; i <= 50; ++i) // 46..50 are no household of "sampel"
         run(offline::queue(*f.store, entry(std::to_string(i), std::to_string(i * 2))));
     f.cloud->updatebadges(50);
     LogCapture log;
     const auto sync = run(f.cloud->updateOffline());
-    QCOMPARE(f.requests(), qint64(3)); // the keys, one batch of updates, one append
-    QCOMPARE(sync.sent, 50);
-    QCOMPARE(sync.waiting, 0);
-    QVERIFY(!f.store->bytes(keys::listoffline));
-    QCOMPARE(f.cloud->jumlahOffline(), 0);
-    QVERIFY(log.contains("okay"));
+    // The keys, column A with the cells the update replaces, one batch of updates; no append.
+    QCOMPARE(f.requests(), qint64(3));
+    QCOMPARE(sync.sent, 45);
+    QCOMPARE(sync.notFound, 5);
+    QCOMPARE(sync.waiting, 5);
+    QCOMPARE(ids(f.stored()), (QStringList{"46", "47", "48", "49", "50"}));
+    QCOMPARE(f.cloud->jumlahOffline(), 5);
+    QVERIFY(!log.contains("okay"));
+    QVERIFY(log.contains("ruta 46 tidak ada di lembar \"sampel\"; jawabannya tetap di antrean"));
 
     const auto sheet = run(f.net.gateway->openWorksheet({"sampel", Account::B}));
     const auto rows = run(sheet->readRows());
-    QCOMPARE(rows->rowCount(), 50);
-    for (int r = 0; r < 50; ++r) {
+    QCOMPARE(rows->rowCount(), 45); // no household out of nothing
+    for (int r = 0; r < 45; ++r) {
         QCOMPARE(rows->value(r, "no"), std::optional<std::string_view>(std::to_string(r + 1)));
         QCOMPARE(rows->value(r, "r101"), std::optional<std::string_view>(std::to_string((r + 1) * 2)));
         QCOMPARE(rows->value(r, "sPencacahan"), std::optional<std::string_view>("Sudah"));
@@ -110,7 +113,7 @@ void CloudSyncTest::fiftyEntriesInThreeRequests()
 void CloudSyncTest::failedWritesKeepTheirEntries()
 {
     SyncFixture f;
-    for (const char *id : {"1", "2", "9"}) // 9 is a new key
+    for (const char *id : {"1", "2", "9"}) // 9 is no household of "sampel" yet
         run(offline::queue(*f.store, entry(id, "5")));
     QStringList served;
     QObject listening; // ends the connection before served goes
@@ -123,11 +126,15 @@ void CloudSyncTest::failedWritesKeepTheirEntries()
     QSignalSpy sent(f.cloud.get(), &CloudController::kuesionerTerkirim);
 
     const auto partly = run(f.cloud->kirimKuesioner());
-    QCOMPARE(partly.sent, 1);
-    QCOMPARE(ids(f.stored()), (QStringList{"1", "2"}));
-    QCOMPARE(f.cloud->jumlahOffline(), 2);
+    QCOMPARE(partly.sent, 0);
+    QCOMPARE(partly.failed, 2);
+    QCOMPARE(partly.notFound, 1);
+    QCOMPARE(ids(f.stored()), (QStringList{"1", "2", "9"}));
+    QCOMPARE(f.cloud->jumlahOffline(), 3);
     QCOMPARE(sent.count(), 0);
-    QCOMPARE(f.notices.current().value("message").toString(), QString("2 kuesioner belum terkirim, coba lagi nanti"));
+    QCOMPARE(f.notices.current().value("message").toString(),
+             QString("3 kuesioner belum terkirim; 1 ruta tidak ditemukan di spreadsheet (hubungi pengawas), "
+                     "coba lagi nanti"));
     QCOMPARE(f.notices.current().value("kind").toInt(), int(Notices::Warning));
     f.settle();
     // The households were read again once the sync had ended.
@@ -139,21 +146,22 @@ void CloudSyncTest::failedWritesKeepTheirEntries()
     f.networkDown();
     const auto offlineSync = run(f.cloud->kirimKuesioner());
     QCOMPARE(offlineSync.sent, 0);
-    QCOMPARE(ids(f.stored()), (QStringList{"1", "2"}));
-    QCOMPARE(f.cloud->jumlahOffline(), 2);
+    QCOMPARE(ids(f.stored()), (QStringList{"1", "2", "9"}));
+    QCOMPARE(f.cloud->jumlahOffline(), 3);
     f.settle();
 
     // A worksheet whose header row is empty takes no row: the writes report false, the entries stay.
     f.context.sheets = f.net.gateway.get();
     f.net.emulator.clearFaults();
     f.net.sheet("sampel", Json::parse(R"([[], ["1"], ["2"]])"));
-    QCOMPARE(run(f.cloud->updateOffline()).waiting, 2);
-    QCOMPARE(ids(f.stored()), (QStringList{"1", "2"}));
+    QCOMPARE(run(f.cloud->updateOffline()).waiting, 3);
+    QCOMPARE(ids(f.stored()), (QStringList{"1", "2", "9"}));
 
-    f.net.sheet("sampel", households(6));
+    // Once household 9 is in "sampel", everything goes.
+    f.net.sheet("sampel", households(9));
     f.notices.closeAll();
     const auto rest = run(f.cloud->kirimKuesioner());
-    QCOMPARE(rest.sent, 2);
+    QCOMPARE(rest.sent, 3);
     QVERIFY(!f.store->bytes(keys::listoffline));
     QCOMPARE(f.cloud->jumlahOffline(), 0);
     QCOMPARE(sent.count(), 1);

@@ -29,7 +29,7 @@ private slots:
     void readRowsKeysEveryRowByTheHeader();
     void readRowsEdges();
     void findWorksheetMatchesTheTitleExactly();
-    void writeExistingKeyInTwoRequests();
+    void writeExistingKeyInThreeRequests();
     void writeNewKeyBelowTheLastRowGrowingTheGrid();
     void newKeyGoesBelowTheLastKeyMovingNoRow_data();
     void newKeyGoesBelowTheLastKeyMovingNoRow();
@@ -41,7 +41,7 @@ private slots:
     void writeRefusals();
     void writtenValuesReadBackAsWritten();
     void worksheetListIsKeptUntilATitleIsMissing();
-    void writeManyRowsInThreeRequests();
+    void writeManyRowsInFourRequests();
     void writeManyRowsOutcomes();
     void writeManyRowsLookUpALostAppend();
 };
@@ -118,7 +118,7 @@ void GatewayOperationsTest::findWorksheetMatchesTheTitleExactly()
     QCOMPARE(book.worksheets().size(), size_t(2));
 }
 
-void GatewayOperationsTest::writeExistingKeyInTwoRequests()
+void GatewayOperationsTest::writeExistingKeyInThreeRequests()
 {
     GatewayFixture f;
     f.sheet("sampel", Json::parse(R"([
@@ -131,7 +131,8 @@ void GatewayOperationsTest::writeExistingKeyInTwoRequests()
     f.emulator.resetStats();
     const Json answers = {{"sPencacahan", "Sudah"}, {"r203k", "3"}, {"bukanKolom", "abaikan"}, {"id", "2"}};
     QVERIFY(run(sheet->writeRowByKey("2", answers)));
-    QCOMPARE(f.emulator.stats().totalRequests, qint64(2)); // one lookup, one update
+    // The lookup, column A with the cells the update replaces, the update.
+    QCOMPARE(f.emulator.stats().totalRequests, qint64(3));
 
     QVERIFY(run(sheet->writeRowByKey("1", Json{{"catatan", "baru"}})));
     const Json expected = Json::parse(R"([
@@ -411,7 +412,7 @@ void GatewayOperationsTest::worksheetListIsKeptUntilATitleIsMissing()
     QCOMPARE(metadataReads(f.emulator.stats()), qint64(4));
 }
 
-void GatewayOperationsTest::writeManyRowsInThreeRequests()
+void GatewayOperationsTest::writeManyRowsInFourRequests()
 {
     GatewayFixture f;
     f.sheet("sampel", Json::parse(R"([
@@ -428,7 +429,8 @@ void GatewayOperationsTest::writeManyRowsInThreeRequests()
         rows.push_back({key, Json{{"id", key}, {"sPencacahan", "Sudah"}, {"r203k", "2"}}});
     const std::vector<RowWrite> writes = run(sheet->writeRowsByKey(rows));
     QCOMPARE(outcomesOf(writes), QList<int>(4, int(Outcome::Written)));
-    QCOMPARE(f.emulator.stats().totalRequests, qint64(3)); // a lookup, a batch update, an append
+    // The lookup, column A with the cells the update replaces, a batch update, an append.
+    QCOMPARE(f.emulator.stats().totalRequests, qint64(4));
     QCOMPARE(text(run(sheet->readRows())->toJsonList()), text(Json::parse(R"([
         {"no":"1","nama":"Ani","sPencacahan":"Sudah","r203k":"2"},
         {"no":"2","nama":"Budi","sPencacahan":"Belum","r203k":""},

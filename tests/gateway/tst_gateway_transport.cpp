@@ -54,8 +54,11 @@ void GatewayTransportTest::requestsTakeTheServiceForms()
                          "GET /v4/spreadsheets/selora-test/values/%27garis%20kemiskinan%27?majorDimension=ROWS&"
                          "valueRenderOption=UNFORMATTED_VALUE&dateTimeRenderOption=SERIAL_NUMBER&prettyPrint=false",
                          lookup,
-                         "PUT /v4/spreadsheets/selora-test/values/%27garis%20kemiskinan%27%21B2%3AB2?"
-                         "valueInputOption=USER_ENTERED",
+                         // Column A again with the cells the update replaces, as formulas.
+                         "GET /v4/spreadsheets/selora-test/values:batchGet?ranges=%27garis%20kemiskinan%27%21A%3AA&"
+                         "ranges=%27garis%20kemiskinan%27%21B%3AB&majorDimension=COLUMNS&valueRenderOption=FORMULA&"
+                         "dateTimeRenderOption=SERIAL_NUMBER",
+                         "POST /v4/spreadsheets/selora-test/values:batchUpdate",
                          lookup,
                          // A new key: from the last key's row down column A, written over empty cells.
                          "POST /v4/spreadsheets/selora-test/values/%27garis%20kemiskinan%27%21A2%3AA:append?"

@@ -7,6 +7,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -22,8 +26,29 @@ using K = PertanyaanController::Kiriman;
 // The service refuses every write of the values until the faults are cleared.
 void refuseWrites(PertanyaanFixture &f)
 {
-    f.service.refuse("PUT", "/values/");
     f.service.refuse("POST", "/values");
+}
+
+// Household 7 saved with a count while a position fix for it is sought.
+PertanyaanController &saveWhileAFixIsSought(PertanyaanFixture &f)
+{
+    PertanyaanController &c = f.open("7");
+    f.app.location.fail("woken up");
+    c.onUpdate("r203k", "5");
+    c.locationPermission("koordinat");
+    c.updateSampel();
+    return c;
+}
+
+// Every write of the values is answered only after delayMs.
+void slowWrites(PertanyaanFixture &f, int delayMs)
+{
+    sheetsemu::FaultRule slow;
+    slow.method = "POST";
+    slow.path = "values:batchUpdate";
+    slow.action = sheetsemu::FaultRule::Action::Delay;
+    slow.delayMs = delayMs;
+    f.service.emulator.addFault(slow);
 }
 
 // The household's row as the sample tab holds it after its reload.
@@ -52,13 +77,19 @@ private slots:
     void savedAnswersReachTheRowAsGiven();
     void nothingIsSentBeforeTheAnswersAreOnDisk();
     void failedSavesQueueOneEntryPerHousehold();
-    void directSendTakesWhatItWroteFromTheQueue();
+    void directSendTakesTheHouseholdsWholeEntry();
     void queuedAnswersShowWhenTheHouseholdOpens();
     void listSentMeanwhileStartsAfresh();
     void writeThatReportsFalseIsKept();
     void sendWaitsForASyncUnderWay();
     void saveWaitsForAFixUnderWay();
     void answersOfAVisitLeftWhileWaitingStayQueued();
+    void aFixThatNeverComesIsSaidAndTheAnswersGo();
+    void saveSaysWhyAnswersWait_data();
+    void saveSaysWhyAnswersWait();
+    void aFailedCommitIsTriedAgainBeforeSiap();
+    void sentAnswersShowUntilTheListHoldsThem();
+    void aSyncWaitsForASendUnderWay();
 };
 
 void PertanyaanKirimTest::savedAnswersReachTheRowAsGiven()
@@ -168,7 +199,7 @@ void PertanyaanKirimTest::failedSavesQueueOneEntryPerHousehold()
     QCOMPARE(text(f.sheetRow("7")["r203k"]), text(Json("1234"))); // nothing written
 }
 
-void PertanyaanKirimTest::directSendTakesWhatItWroteFromTheQueue()
+void PertanyaanKirimTest::directSendTakesTheHouseholdsWholeEntry()
 {
     PertanyaanFixture f;
     refuseWrites(f);
@@ -178,23 +209,19 @@ void PertanyaanKirimTest::directSendTakesWhatItWroteFromTheQueue()
     first.updateSampel();
     QTRY_COMPARE(first.kiriman(), K::Tersimpan);
 
-    // A later visit sends a newer count: it is written, and leaves the queue.
+    // A later visit sends a newer count: the household's whole entry goes with it (the answer
+    // queued earlier too), and only then does the dialog say it was sent.
     f.service.emulator.clearFaults();
     PertanyaanController &second = f.open("7");
     second.ketikAngka("r203k", "6", 1);
     second.updateSampel();
     QTRY_COMPARE(second.kiriman(), K::Terkirim);
+    QCOMPARE(second.pesanKiriman(), QString("Jawaban terkirim."));
     f.settle();
-    QCOMPARE(text(f.queued()), QString(R"([{"miskin":"Tidak","id":"7"}])"));
-    QCOMPARE(f.app.session.badge(), 1);
-
-    // The sync sends what was left, and never the older count over the newer one.
-    const CloudController::SyncResult sync = run(f.app.qmlRegistry.cloud()->updateOffline());
-    QCOMPARE(sync.sent, 1);
-    f.settle();
+    QCOMPARE(f.queued().size(), size_t(0));
+    QCOMPARE(f.app.session.badge(), 0);
     QCOMPARE(text(f.sheetRow("7")["r203k"]), text(Json(6)));
     QCOMPARE(text(f.sheetRow("7")["miskin"]), text(Json("Tidak")));
-    QCOMPARE(f.queued().size(), size_t(0));
 }
 
 void PertanyaanKirimTest::queuedAnswersShowWhenTheHouseholdOpens()
@@ -266,12 +293,7 @@ void PertanyaanKirimTest::sendWaitsForASyncUnderWay()
     CloudController &cloud = *f.app.qmlRegistry.cloud();
     f.settle();
     // The sync's write of the older count is slow to land.
-    sheetsemu::FaultRule slow;
-    slow.method = "POST";
-    slow.path = "values:batchUpdate";
-    slow.action = sheetsemu::FaultRule::Action::Delay;
-    slow.delayMs = 400;
-    f.service.emulator.addFault(slow);
+    slowWrites(f, 400);
     auto syncing = cloud.updateOffline();
     QVERIFY(cloud.syncing());
 
@@ -290,20 +312,18 @@ void PertanyaanKirimTest::sendWaitsForASyncUnderWay()
 void PertanyaanKirimTest::saveWaitsForAFixUnderWay()
 {
     PertanyaanFixture f;
-    PertanyaanController &c = f.open("7");
-    f.app.location.fail("woken up");
-    c.onUpdate("r203k", "5");
-    c.locationPermission("koordinat");
-    c.updateSampel();
+    PertanyaanController &c = saveWhileAFixIsSought(f);
     // Kept on the device at once, and counted; sent once the fix is in.
     QCOMPARE(c.kiriman(), K::MenungguLokasi);
     QTRY_VERIFY(c.jawabanAman());
     QCOMPARE(text(f.queued()), QString(R"([{"r203k":"5","id":"7"}])"));
     QCOMPARE(f.app.session.badge(), 1);
-    QCOMPARE(requestCount(f.service.emulator.stats(), "PUT /v4/spreadsheets/{spreadsheetId}/values/{range}"), 0);
+    QCOMPARE(requestCount(f.service.emulator.stats(), "POST /v4/spreadsheets/{spreadsheetId}/values:batchUpdate"), 0);
+    QVERIFY(!c.bisaSelesai()); // "Siap" waits for the fix: leaving now would drop it
 
     f.app.location.answer(GeoFix{-4.25, 119.5, f.app.clock.now()});
     QTRY_COMPARE(c.kiriman(), K::Terkirim);
+    QVERIFY(c.bisaSelesai());
     f.settle();
     QCOMPARE(text(f.sheetRow("7")["koordinat"]), text(Json("-4.25, 119.5")));
     QCOMPARE(text(f.sheetRow("7")["r203k"]), text(Json(5)));
@@ -314,11 +334,7 @@ void PertanyaanKirimTest::saveWaitsForAFixUnderWay()
 void PertanyaanKirimTest::answersOfAVisitLeftWhileWaitingStayQueued()
 {
     PertanyaanFixture f;
-    PertanyaanController &c = f.open("7");
-    f.app.location.fail("woken up");
-    c.onUpdate("r203k", "5");
-    c.locationPermission("koordinat");
-    c.updateSampel();
+    PertanyaanController &c = saveWhileAFixIsSought(f);
     QTRY_VERIFY(c.jawabanAman());
     // The officer leaves before the fix comes: the visit ends, its answers wait for the sync.
     QPointer<PertanyaanController> gone(&c);
@@ -328,6 +344,165 @@ void PertanyaanKirimTest::answersOfAVisitLeftWhileWaitingStayQueued()
     f.settle();
     QCOMPARE(text(f.queued()), QString(R"([{"r203k":"5","id":"7"}])"));
     QCOMPARE(f.app.session.badge(), 1);
+}
+
+void PertanyaanKirimTest::aFixThatNeverComesIsSaidAndTheAnswersGo()
+{
+    PertanyaanFixture f;
+    PertanyaanController &c = saveWhileAFixIsSought(f);
+    QTRY_VERIFY(c.jawabanAman());
+    QVERIFY(!c.bisaSelesai());
+    // No fix within the limit: the answers go without the coordinate, and the dialog says so.
+    f.app.clock.advance(PertanyaanController::kBatasLokasiMs);
+    QTRY_COMPARE(c.kiriman(), K::Terkirim);
+    QVERIFY(c.bisaSelesai());
+    QCOMPARE(c.pesanKiriman(), QString("Jawaban terkirim. Lokasi tidak didapat: jawaban disimpan tanpa koordinat."));
+    f.settle();
+    QCOMPARE(text(f.sheetRow("7")["r203k"]), text(Json(5)));
+    QCOMPARE(text(f.sheetRow("7")["koordinat"]), text(Json("-4.5, 119.25"))); // as it was
+}
+
+void PertanyaanKirimTest::saveSaysWhyAnswersWait_data()
+{
+    QTest::addColumn<Json>("sheet");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("queued");
+    QTest::addColumn<QString>("r203kAfter");
+
+    // A header with a trailing blank: that question's answer has no column.
+    Json blank = sampelSheet();
+    blank[0][6] = "r203k ";
+    QTest::newRow("a question without its column")
+        << blank
+        << QString("Jawaban pertanyaan berikut belum terkirim karena kolomnya tidak ada di spreadsheet: "
+                   "Banyaknya ART (Kor). Jawaban itu disimpan di HP ini; hubungi admin.")
+        << QString(R"([{"r203k":"5","id":"7"}])") << QString(R"("1234")");
+    // Household 7 is gone from the worksheet: nothing is added for it.
+    Json gone = sampelSheet();
+    gone.erase(gone.begin() + 1);
+    QTest::newRow("a household no longer in the sample")
+        << gone
+        << QString("Belum terkirim: ruta ini tidak ditemukan di spreadsheet. Jawaban disimpan di HP ini; hubungi "
+                   "pengawas.")
+        << QString(R"([{"r203k":"5","miskin":"Tidak","id":"7"}])") << QString();
+}
+
+void PertanyaanKirimTest::saveSaysWhyAnswersWait()
+{
+    QFETCH(Json, sheet);
+    QFETCH(QString, message);
+    QFETCH(QString, queued);
+    QFETCH(QString, r203kAfter);
+    PertanyaanFixture f;
+    PertanyaanController &c = f.open("7");
+    f.service.sheet("sampel", sheet);
+    c.onUpdate("r203k", "5");
+    c.onUpdate("miskin", "Tidak");
+    c.updateSampel();
+    QTRY_COMPARE(c.kiriman(), K::Tersimpan);
+    QCOMPARE(c.pesanKiriman(), message);
+    f.settle();
+    QCOMPARE(text(f.queued()), queued);
+    QCOMPARE(f.app.session.badge(), 1);
+    const Json cells = f.service.cells("sampel");
+    QCOMPARE(cells.size(), sheet.size()); // no row added
+    if (!r203kAfter.isEmpty()) {
+        // What had its column was written; the rest waits.
+        QCOMPARE(text(f.sheetRow("7")["miskin"]), text(Json("Tidak")));
+        QCOMPARE(text(cells[1][6]), r203kAfter);
+    }
+}
+
+void PertanyaanKirimTest::aFailedCommitIsTriedAgainBeforeSiap()
+{
+    PertanyaanFixture f;
+    refuseWrites(f);
+    PertanyaanController &c = f.open("7");
+    c.onUpdate("r203k", "5");
+    // The storage is full: no file of this process may grow.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit full{1, limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+    c.updateSampel();
+    QTRY_COMPARE(c.kiriman(), K::Tersimpan);
+    QVERIFY(!c.jawabanAman());
+    QVERIFY(!c.bisaSelesai());
+    QVERIFY(c.pesanKiriman().startsWith("Jawaban BELUM aman tersimpan di HP ini (penyimpanan gagal, dicoba lagi). "
+                                        "Jangan tutup aplikasi. "));
+    // The next try still fails; once there is room, the one after holds.
+    f.app.clock.advance(PengirimanJawaban::kUlangSimpanAwalMs);
+    QTest::qWait(50);
+    QVERIFY(!c.bisaSelesai());
+    setrlimit(RLIMIT_FSIZE, &limit);
+    f.app.clock.advance(2 * PengirimanJawaban::kUlangSimpanAwalMs);
+    QTRY_VERIFY(c.bisaSelesai());
+    QCOMPARE(c.pesanKiriman(), QString("Belum terkirim. Jawaban disimpan di HP ini dan dikirim nanti lewat tombol "
+                                       "kirim di halaman Sampel."));
+    // On disk: a store opened afresh from the same folder holds the entry.
+    f.settle();
+    QVERIFY(f.app.store->flush());
+    const auto reopened = LocalStore::open(f.app.dir.path());
+    QCOMPARE(text(offline::entries(*reopened)), QString(R"([{"r203k":"5","id":"7"}])"));
+}
+
+void PertanyaanKirimTest::sentAnswersShowUntilTheListHoldsThem()
+{
+    PertanyaanFixture f;
+    CloudController &cloud = *f.app.qmlRegistry.cloud();
+    f.settle();
+    // The write goes through; the reload of the households after it does not.
+    sheetsemu::FaultRule reads;
+    reads.method = "GET";
+    reads.path = "values";
+    reads.status = 403;
+    PertanyaanController &c = f.open("7");
+    c.ketikAngka("r203k", "6", 1);
+    sheetsemu::FaultRule afterWrite;
+    afterWrite.method = "POST";
+    afterWrite.path = "values:batchUpdate";
+    afterWrite.action = sheetsemu::FaultRule::Action::Delay;
+    afterWrite.before = [&] { f.service.emulator.addFault(reads); };
+    f.service.emulator.addFault(afterWrite);
+    c.updateSampel();
+    QTRY_COMPARE(c.kiriman(), K::Terkirim);
+    f.settle();
+    QCOMPARE(f.queued().size(), size_t(0));
+
+    // Reopened from the list on screen, which is older than the write: the sent count shows.
+    PertanyaanController &again = f.open("7");
+    again.bukaRuta(Json{{"no", "7"}, {"r203k", "1234"}});
+    QCOMPARE(again.angkaAwal("r203k"), QString("6"));
+
+    // Once the list is read again, it holds the count itself.
+    f.service.emulator.clearFaults();
+    QVERIFY(run(cloud.getSampel()));
+    PertanyaanController &later = f.open("7");
+    later.bukaRuta(Json{{"no", "7"}, {"r203k", "1234"}});
+    QCOMPARE(later.angkaAwal("r203k"), QString("1,234"));
+}
+
+void PertanyaanKirimTest::aSyncWaitsForASendUnderWay()
+{
+    PertanyaanFixture f;
+    CloudController &cloud = *f.app.qmlRegistry.cloud();
+    f.settle();
+    slowWrites(f, 300);
+    PertanyaanController &c = f.open("7");
+    c.ketikAngka("r203k", "6", 1);
+    c.updateSampel();
+    QTRY_COMPARE(c.kiriman(), K::Mengirim);
+    QTRY_VERIFY(c.jawabanAman());
+    // The sync starts while the send writes household 7: it waits, and then finds it sent.
+    f.service.emulator.resetStats();
+    const CloudController::SyncResult sync = run(cloud.updateOffline());
+    QCOMPARE(c.kiriman(), K::Terkirim);
+    QCOMPARE(sync.sent, 0);
+    QCOMPARE(sync.waiting, 0);
+    QCOMPARE(requestCount(f.service.emulator.stats(), "POST /v4/spreadsheets/{spreadsheetId}/values:batchUpdate"), 1);
+    f.settle();
+    QCOMPARE(text(f.sheetRow("7")["r203k"]), text(Json(6)));
 }
 
 QTEST_GUILESS_MAIN(PertanyaanKirimTest)

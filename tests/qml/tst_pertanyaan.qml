@@ -345,7 +345,6 @@ Item {
             closed()
 
             // No way to write: the second save is kept, and counted.
-            TestControls.refuse("PUT", "/values/")
             TestControls.refuse("POST", "/values")
             card.visible = true
             mouseClick(findChild(card, "ruta1"))
@@ -420,7 +419,7 @@ Item {
             // Without a way to write, the same dialog says the answers wait on the phone.
             Dialogs.closeAll()
             closed()
-            TestControls.refuse("PUT", "/values/")
+            TestControls.refuse("POST", "values:batchUpdate")
             mouseClick(item("opsi_sPencacahan_1"))
             mouseClick(save)
             tryCompare(Dialogs, "openCount", 1)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/Turn.h"
+
 #include <QString>
 
 namespace kawero {
@@ -28,6 +30,9 @@ struct AppContext {
     Location *location = nullptr;
     QString documentsDir; // the app's documents folder (exports go into its folder "KAWERO")
     StoredLists *storedLists = nullptr; // the sample tab's lists, read from the store at start
+    // Writes into the households' rows of "sampel" (a questionnaire's send, the offline list's
+    // sync) go one at a time, so that two never write the same household together.
+    Turn sampelWrites{};
 };
 
 } // namespace kawero

@@ -1,5 +1,7 @@
 #include "data/records/Pertanyaan.h"
 
+#include <algorithm>
+
 namespace kawero {
 
 namespace {
@@ -49,6 +51,17 @@ QStringList Pertanyaan::pilihid(const std::vector<Pertanyaan> &list)
     for (const Pertanyaan &p : list)
         ids << p.id.value_or(QString());
     return ids;
+}
+
+QStringList Pertanyaan::teksUntuk(const std::vector<Pertanyaan> &list, const QStringList &ids)
+{
+    QStringList texts;
+    for (const QString &id : ids) {
+        const auto q = std::find_if(list.begin(), list.end(), [&](const Pertanyaan &p) { return p.id == id; });
+        const QString text = q == list.end() ? QString() : q->pertanyaan.value_or(QString()).trimmed();
+        texts << (text.isEmpty() ? id : text);
+    }
+    return texts;
 }
 
 } // namespace kawero

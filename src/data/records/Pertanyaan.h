@@ -27,6 +27,9 @@ struct Pertanyaan {
     static Json toJsonList(const std::vector<Pertanyaan> &list);
     // The ids of the questions, "" for a question without one.
     static QStringList pilihid(const std::vector<Pertanyaan> &list);
+    // What the officer reads for each id: its question's text (its id when the list has no such
+    // question, or the question no text), in the order of ids.
+    static QStringList teksUntuk(const std::vector<Pertanyaan> &list, const QStringList &ids);
 
     bool operator==(const Pertanyaan &) const = default;
 };

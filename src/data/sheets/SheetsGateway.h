@@ -55,16 +55,28 @@ struct KeyedValues {
     Json values; // header text -> value
 };
 
-// How one row of a batch write ended.
+// How one keyed row write ended.
 struct RowWrite {
     enum class Outcome {
-        Written,    // the service confirmed the write
-        NotWritten, // the worksheet or its header row is empty (writeRowByKey's false)
+        Written,    // the service confirmed the values in the key's own row
+        NotWritten, // the worksheet or its header row is empty
+        NoColumn,   // no value has a column in the header: nothing would change
+        NotFound,   // no row holds the key, and the write adds none
+        Moved,      // rows kept moving under the write: it stands in no row, and no other row keeps
+                    // anything of it
         Failed,     // refused, or its request failed: error says why
     };
     Outcome outcome = Outcome::Failed;
-    QString error;
+    QString error{};
+    int row = 0;                          // the row written (1-based), when Written
+    std::vector<std::string> written{};   // the keys of the values written, in the map's order
+    std::vector<std::string> noColumn{};  // the keys of the values no header names, in the map's order
+
+    explicit operator bool() const { return outcome == Outcome::Written; }
 };
+
+// Whether a key that no row holds gets a row of its own.
+enum class NewKeys { Append, Refuse };
 
 // One worksheet of an opened spreadsheet: rows keyed by the header row.
 class Worksheet {
@@ -77,24 +89,32 @@ public:
     // One request. Throws SheetsError.
     QCoro::Task<std::optional<RowTable>> readRows() const;
 
-    // Writes values (header text -> value) into the row whose column A holds key, from column B to
-    // the header's end; a header the map lacks keeps its cell. A new key's row is appended below
-    // the last row with a key (and below the rows other phones added since), key in column A,
-    // without moving any row. False when the worksheet or its header row is empty.
-    // Two requests, whether the key exists or not. Every value reads back as the text written.
-    // Throws SheetsError for an empty key or map, a key equal to the header of column A, or a
-    // failed request.
-    QCoro::Task<bool> writeRowByKey(QString key, Json values) const;
+    // Writes values (header text -> value) into the row whose column A holds key, from column B on;
+    // a header the map lacks keeps its cell, and the result names the keys no header names. A new
+    // key's row is appended below the last row with a key (and below the rows other phones added
+    // since), key in column A, without moving any row; with NewKeys::Refuse it is NotFound.
+    // The write lands in the key's own row even while people sort, insert or delete rows: the
+    // service's answer shows the key the written row holds, and a write that met another row is
+    // undone there (its cells as they were just before) and tried again, or ends Moved. Three
+    // requests for a key that has its row (the lookup of column A and the header, column A again
+    // with the cells to be written, the update); two for a new key (the lookup, the append); a
+    // write that met another row takes more. Every value reads back as the text written. Throws
+    // SheetsError for an empty key or map, a key equal to the header of column A, or a failed
+    // request.
+    QCoro::Task<RowWrite> writeRowByKey(QString key, Json values, NewKeys newKeys = NewKeys::Append) const;
 
-    // Writes each row as writeRowByKey would, in at most three requests: one lookup of the keys,
-    // one batch update of the rows whose key exists, one append of the new keys' rows in their
-    // order. A key given twice is written once, with its last values (the earlier entries fail),
-    // so two entries never land in one row. The outcome of each entry, in order. Throws
-    // SheetsError only when the lookup fails: then nothing was written.
-    QCoro::Task<std::vector<RowWrite>> writeRowsByKey(std::vector<KeyedValues> rows) const;
+    // Writes each row as writeRowByKey would, in the same requests for all of them (and one append
+    // of the new keys' rows in their order). A key given twice is written once, with its last
+    // values (the earlier entries fail), so two entries never land in one row. The outcome of
+    // each entry, in order. Throws SheetsError only when the lookup fails: then nothing was
+    // written.
+    QCoro::Task<std::vector<RowWrite>> writeRowsByKey(std::vector<KeyedValues> rows,
+                                                      NewKeys newKeys = NewKeys::Append) const;
 
     // An append whose answer was lost is looked up and tried again at most this often in all.
     static constexpr int kAppendTries = 3;
+    // Rows moved under a write: it is tried again at most this often in all.
+    static constexpr int kWriteRounds = 2;
 
 private:
     friend class Spreadsheet;

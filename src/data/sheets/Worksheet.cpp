@@ -11,6 +11,7 @@
 #include <exception>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace kawero {
 
@@ -29,28 +30,6 @@ const Json &valuesOf(const Json &range)
     return *it;
 }
 
-// The cells a row gets from values, from column B to the header's end (null leaves a cell as it
-// is); a new key's row starts with the key for column A.
-Json rowCells(const KeyLookup &lookup, const Json &values, const QString *newKey)
-{
-    Json cells = Json::array();
-    if (newKey)
-        cells.push_back(a1::enteredKey(*newKey));
-    for (qsizetype c = 1; c < lookup.header.size(); ++c) {
-        const auto value = values.find(lookup.header[c].toStdString());
-        cells.push_back(value == values.end() ? Json(nullptr) : a1::enteredValue(*value));
-    }
-    return cells;
-}
-
-// Row number (1-based) as the range of its cells from column B to the header's end.
-QString rowRange(const QString &title, const KeyLookup &lookup, int row)
-{
-    const QString number = QString::number(row + 1);
-    return title + QStringLiteral("!B") + number + QLatin1Char(':') + a1::columnLetters(int(lookup.header.size()))
-        + number;
-}
-
 // Why values cannot be written under key at all, or nothing when they can.
 std::optional<QString> refusal(const QString &key, const Json &values)
 {
@@ -66,33 +45,147 @@ QString headerKeyError(const QString &key)
     return QStringLiteral("the key \"%1\" is the header of column A").arg(key);
 }
 
-// What writing values under key takes, once the worksheet's keys are known.
-struct RowPlan {
-    enum Kind {
-        HeaderKey, // the key is column A's header: refused
-        NoHeader,  // the worksheet has no header row: not written
-        Nothing,   // a header of column A alone: nothing to write
-        Update,    // cells for the key's row
-        Append,    // a new row, its key first
-    };
-    Kind kind;
-    int row = -1;
-    Json cells;
+// The columns (0-based, from B on) that values fill, and which of its keys have a column.
+struct Columns {
+    std::vector<int> filled;
+    std::vector<std::string> written;
+    std::vector<std::string> noColumn;
 };
 
-RowPlan planRow(const KeyLookup &lookup, const QString &key, const Json &values)
+Columns columnsOf(const QStringList &header, const Json &values)
 {
-    const int found = lookup.rowOf(key);
-    if (found == 0)
-        return {RowPlan::HeaderKey, -1, {}};
-    if (lookup.header.isEmpty())
-        return {RowPlan::NoHeader, -1, {}};
-    if (found < 0)
-        return {RowPlan::Append, -1, rowCells(lookup, values, &key)};
-    Json cells = rowCells(lookup, values, nullptr);
-    if (cells.empty())
-        return {RowPlan::Nothing, -1, {}};
-    return {RowPlan::Update, found, std::move(cells)};
+    Columns out;
+    for (qsizetype c = 1; c < header.size(); ++c)
+        if (values.contains(header[c].toStdString()))
+            out.filled.push_back(int(c));
+    for (const auto &[key, value] : values.items()) {
+        const QString name = toQString(key);
+        const bool named = std::find(header.begin() + std::min<qsizetype>(1, header.size()), header.end(), name)
+            != header.end();
+        (named ? out.written : out.noColumn).push_back(key);
+    }
+    return out;
+}
+
+// Column A and the cells of some columns as they stand at one moment, formulas as formulas: what
+// a write puts back where it met another row.
+struct Snapshot {
+    std::vector<std::string> keys;           // column A, row 1 first
+    std::map<int, std::vector<Json>> cells;  // by column, row 1 first
+
+    int rowOf(const std::string &key) const
+    {
+        const auto it = std::find(keys.begin(), keys.end(), key);
+        return it == keys.end() ? -1 : int(it - keys.begin());
+    }
+    Json cell(int column, int row) const
+    {
+        const auto it = cells.find(column);
+        if (it == cells.end() || row < 0 || std::size_t(row) >= it->second.size())
+            return "";
+        return it->second[std::size_t(row)];
+    }
+};
+
+// A column's range, whole: 'sampel'!F:F.
+QString columnRange(const QString &title, int column)
+{
+    const QString letters = a1::columnLetters(column + 1);
+    return title + QLatin1Char('!') + letters + QLatin1Char(':') + letters;
+}
+
+// Column A and the given columns, in one request.
+QCoro::Task<Snapshot> readSnapshot(std::shared_ptr<Spreadsheet::Session> session, QString title,
+                                   std::set<int> columns)
+{
+    QList<std::pair<QString, QString>> query{{QStringLiteral("ranges"), columnRange(title, 0)}};
+    for (const int column : columns)
+        query.append({QStringLiteral("ranges"), columnRange(title, column)});
+    query.append({QStringLiteral("majorDimension"), QStringLiteral("COLUMNS")});
+    query.append({QStringLiteral("valueRenderOption"), QStringLiteral("FORMULA")});
+    query.append({QStringLiteral("dateTimeRenderOption"), QStringLiteral("SERIAL_NUMBER")});
+    const QUrl url = session->url(QStringLiteral("/values:batchGet"), query);
+    const Json answer = co_await session->call(QByteArrayLiteral("GET"), url);
+    const auto ranges = answer.find("valueRanges");
+    if (ranges == answer.end() || !ranges->is_array() || ranges->size() != columns.size() + 1)
+        throw SheetsError(QStringLiteral("the spreadsheet service sent an unexpected answer to a lookup"));
+    const auto lineOf = [](const Json &range) -> std::vector<Json> {
+        const Json &lines = valuesOf(range);
+        if (lines.empty())
+            return {};
+        return std::vector<Json>(lines[0].begin(), lines[0].end());
+    };
+    Snapshot snapshot;
+    for (const Json &cell : lineOf((*ranges)[0]))
+        snapshot.keys.push_back(a1::cellText(cell));
+    std::size_t i = 1;
+    for (const int column : columns)
+        snapshot.cells[column] = lineOf((*ranges)[i++]);
+    co_return snapshot;
+}
+
+// A cell read as a formula, written back USER_ENTERED so that it holds what it held: a formula
+// as a formula, a text as that text, a number or a truth value as itself.
+Json restoredValue(const Json &cell)
+{
+    if (cell.is_string()) {
+        const std::string &text = cell.get_ref<const std::string &>();
+        if (!text.empty() && text.front() == '=')
+            return cell;
+    }
+    return a1::enteredValue(cell);
+}
+
+// One row's cells from column A to the last column written: null (left as it is) in column A and
+// wherever nothing is written.
+Json rowCells(const std::map<int, Json> &cells)
+{
+    Json row = Json::array();
+    const int last = cells.empty() ? 0 : cells.rbegin()->first;
+    for (int c = 0; c <= last; ++c) {
+        const auto it = cells.find(c);
+        row.push_back(it == cells.end() ? Json(nullptr) : it->second);
+    }
+    return row;
+}
+
+// One row written in a batch update: where, what, and (from the answer) whose row it met.
+struct Placement {
+    int row = 0;                 // 0-based
+    std::map<int, Json> cells;   // column -> value as sent
+    std::string expected;        // the key the row should hold
+    std::string met;             // the key the row held when the service wrote it
+};
+
+// Writes every placement in one batch update and reads from the answer whose row each met: the
+// service gives back the written cells as they are after the write, column A among them.
+QCoro::Task<> place(std::shared_ptr<Spreadsheet::Session> session, QString title, std::vector<Placement> &placements)
+{
+    Json data = Json::array();
+    for (const Placement &p : placements) {
+        const Json row = rowCells(p.cells);
+        const QString number = QString::number(p.row + 1);
+        const QString range = title + QStringLiteral("!A") + number + QLatin1Char(':')
+            + a1::columnLetters(int(row.size())) + number;
+        data.push_back({{"range", range.toStdString()}, {"values", Json::array({row})}});
+    }
+    const Json update = {{"valueInputOption", "USER_ENTERED"},
+                         {"includeValuesInResponse", true},
+                         {"responseValueRenderOption", "FORMULA"},
+                         {"data", std::move(data)}};
+    const QUrl target = session->url(QStringLiteral("/values:batchUpdate"));
+    const Json answer = co_await session->call(QByteArrayLiteral("POST"), target, update);
+    const auto responses = answer.find("responses");
+    if (responses == answer.end() || !responses->is_array() || responses->size() != placements.size())
+        throw SheetsError(QStringLiteral("the spreadsheet service sent an unexpected answer to an update"));
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        const Json &response = (*responses)[i];
+        const auto data = response.is_object() ? response.find("updatedData") : response.end();
+        if (data == response.end())
+            throw SheetsError(QStringLiteral("the spreadsheet service sent no values with an update"));
+        const Json &lines = valuesOf(*data);
+        placements[i].met = lines.empty() || lines[0].empty() ? std::string() : a1::cellText(lines[0][0]);
+    }
 }
 
 // Where the rows of new keys are appended from: column A, from the last row whose key the lookup
@@ -225,47 +318,95 @@ QCoro::Task<std::optional<RowTable>> Worksheet::readRows() const
 }
 
 
-QCoro::Task<bool> Worksheet::writeRowByKey(QString key, Json values) const
-{
-    if (const std::optional<QString> why = refusal(key, values))
-        throw SheetsError(*why);
+namespace {
 
-    auto session = session_;
-    const QString title = a1::quotedTitle(info_->title);
-    const KeyLookup lookup = co_await lookUpKeys(session, title);
-    RowPlan plan = planRow(lookup, key, values);
-    if (plan.kind == RowPlan::HeaderKey)
-        throw SheetsError(headerKeyError(key));
-    if (plan.kind == RowPlan::NoHeader)
-        co_return false;
-    if (plan.kind == RowPlan::Nothing)
-        co_return true;
-    if (plan.kind == RowPlan::Append) {
-        std::vector<QString> keys{key};
-        Json rows = Json::array();
-        rows.push_back(std::move(plan.cells));
-        co_await appendRows(session, title, lookup, std::move(keys), std::move(rows));
-        co_return true;
+// What a keyed write did with each entry, and the error of each that failed.
+struct KeyedOutcome {
+    std::vector<RowWrite> results;
+    std::vector<std::exception_ptr> failures;
+};
+
+// What the rows written hold now, by key and column, as sent: put back as it is where a later
+// write met one of them.
+using Overlay = std::map<std::string, std::map<int, Json>>;
+
+// A row that a write met by mistake, and the columns to put back there as owner had them.
+struct Undo {
+    int row;
+    std::string owner;
+    std::vector<int> columns;
+};
+
+constexpr int kUndoRounds = 4;
+
+// Puts back the cells of the rows a write met by mistake: each owner's cells as the snapshot shows
+// them (or as this write left them in its own rows). The answer shows whose row each put-back met;
+// one that met yet another row is undone there in turn, and the owner's row is looked up again.
+QCoro::Task<> undo(std::shared_ptr<Spreadsheet::Session> session, QString title, const Snapshot &snapshot,
+                   const Overlay &overlay, std::vector<Undo> undos)
+{
+    const auto valueOf = [&](const std::string &owner, int column) -> Json {
+        if (const auto mine = overlay.find(owner); mine != overlay.end())
+            if (const auto cell = mine->second.find(column); cell != mine->second.end())
+                return cell->second;
+        return restoredValue(owner.empty() ? Json("") : snapshot.cell(column, snapshot.rowOf(owner)));
+    };
+    for (int round = 0; round < kUndoRounds && !undos.empty(); ++round) {
+        std::vector<Placement> placements;
+        for (const Undo &u : undos) {
+            Placement p;
+            p.row = u.row;
+            p.expected = u.owner;
+            for (const int column : u.columns)
+                p.cells[column] = valueOf(u.owner, column);
+            placements.push_back(std::move(p));
+        }
+        try {
+            co_await place(session, title, placements);
+        } catch (const SheetsError &e) {
+            qCCritical(lcSheets).noquote() << QStringLiteral("rows of %1 met by a write could not be put back: %2")
+                                                  .arg(title, e.message());
+            co_return;
+        }
+        std::vector<Undo> next;
+        std::optional<KeyLookup> keys;
+        for (std::size_t i = 0; i < placements.size(); ++i) {
+            if (placements[i].met == undos[i].owner)
+                continue;
+            next.push_back({undos[i].row, placements[i].met, undos[i].columns});
+            if (!keys)
+                keys = co_await lookUpKeys(session, title);
+            const int row = keys->rowOf(toQString(undos[i].owner));
+            if (row > 0)
+                next.push_back({row, undos[i].owner, undos[i].columns});
+        }
+        undos = std::move(next);
     }
-    const QString range = rowRange(title, lookup, plan.row);
-    const Json update = {{"range", range.toStdString()}, {"majorDimension", "ROWS"}, {"values", Json::array({plan.cells})}};
-    const QUrl target = session->url(Spreadsheet::Session::rangePath(range),
-                                     {{QStringLiteral("valueInputOption"), QStringLiteral("USER_ENTERED")}});
-    co_await session->call(QByteArrayLiteral("PUT"), target, update);
-    co_return true;
+    for (const Undo &u : undos)
+        qCCritical(lcSheets).noquote()
+            << QStringLiteral("row %1 of %2 (key \"%3\") still holds a write meant for another row")
+                   .arg(u.row + 1)
+                   .arg(title, toQString(u.owner));
 }
 
-QCoro::Task<std::vector<RowWrite>> Worksheet::writeRowsByKey(std::vector<KeyedValues> rows) const
+QCoro::Task<KeyedOutcome> writeKeyed(std::shared_ptr<Spreadsheet::Session> session, QString title,
+                                     std::vector<KeyedValues> rows, NewKeys newKeys)
 {
     using Outcome = RowWrite::Outcome;
-    std::vector<RowWrite> results(rows.size());
-    const auto fail = [&](std::size_t i, const QString &why) { results[i] = {Outcome::Failed, why}; };
+    KeyedOutcome out;
+    out.results.resize(rows.size());
+    out.failures.resize(rows.size());
+    const auto fail = [&](std::size_t i, const SheetsError &error) {
+        out.results[i].outcome = Outcome::Failed;
+        out.results[i].error = error.message();
+        out.failures[i] = std::make_exception_ptr(error);
+    };
 
     std::map<QString, std::size_t> lastOfKey;
     std::vector<bool> usable(rows.size(), false);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (const std::optional<QString> why = refusal(rows[i].key, rows[i].values))
-            fail(i, *why);
+            fail(i, SheetsError(*why));
         else {
             usable[i] = true;
             lastOfKey[rows[i].key] = i;
@@ -276,71 +417,164 @@ QCoro::Task<std::vector<RowWrite>> Worksheet::writeRowsByKey(std::vector<KeyedVa
         if (!usable[i])
             continue;
         if (lastOfKey[rows[i].key] != i)
-            fail(i, QStringLiteral("the key \"%1\" is written by a later entry").arg(rows[i].key));
+            fail(i, SheetsError(QStringLiteral("the key \"%1\" is written by a later entry").arg(rows[i].key)));
         else
             todo.push_back(i);
     }
     if (todo.empty())
-        co_return results;
+        co_return out;
 
-    auto session = session_;
-    const QString title = a1::quotedTitle(info_->title);
     const KeyLookup lookup = co_await lookUpKeys(session, title);
-
-    Json data = Json::array();
-    std::vector<std::size_t> updated;
-    std::vector<QString> newKeys;
+    const QStringList &header = lookup.header;
+    std::map<std::size_t, Columns> columns;
+    std::vector<std::size_t> remaining;
+    std::vector<QString> addedKeys;
     Json newRows = Json::array();
     std::vector<std::size_t> appended;
     for (const std::size_t i : todo) {
-        const QString &key = rows[i].key;
-        RowPlan plan = planRow(lookup, key, rows[i].values);
-        switch (plan.kind) {
-        case RowPlan::HeaderKey:
-            fail(i, headerKeyError(key));
-            break;
-        case RowPlan::NoHeader:
-            results[i] = {Outcome::NotWritten, {}};
-            break;
-        case RowPlan::Nothing:
-            results[i] = {Outcome::Written, {}};
-            break;
-        case RowPlan::Update:
-            data.push_back({{"range", rowRange(title, lookup, plan.row).toStdString()},
-                            {"values", Json::array({std::move(plan.cells)})}});
-            updated.push_back(i);
-            break;
-        case RowPlan::Append:
-            newRows.push_back(std::move(plan.cells));
-            newKeys.push_back(key);
+        RowWrite &result = out.results[i];
+        const int found = lookup.rowOf(rows[i].key);
+        if (found == 0) {
+            fail(i, SheetsError(headerKeyError(rows[i].key)));
+            continue;
+        }
+        if (header.isEmpty()) {
+            result.outcome = Outcome::NotWritten;
+            continue;
+        }
+        Columns named = columnsOf(header, rows[i].values);
+        result.written = named.written;
+        result.noColumn = named.noColumn;
+        if (named.filled.empty()) {
+            result.written.clear();
+            result.outcome = Outcome::NoColumn;
+            continue;
+        }
+        if (found > 0) {
+            columns[i] = std::move(named);
+            remaining.push_back(i);
+        } else if (newKeys == NewKeys::Refuse) {
+            result.outcome = Outcome::NotFound;
+        } else {
+            std::map<int, Json> cells{{0, a1::enteredKey(rows[i].key)}};
+            for (const int column : named.filled)
+                cells[column] = a1::enteredValue(rows[i].values[header[column].toStdString()]);
+            newRows.push_back(rowCells(cells));
+            addedKeys.push_back(rows[i].key);
             appended.push_back(i);
-            break;
         }
     }
 
-    const auto settle = [&](const std::vector<std::size_t> &which, const SheetsError *error) {
-        for (const std::size_t i : which)
-            results[i] = error ? RowWrite{Outcome::Failed, error->message()} : RowWrite{Outcome::Written, {}};
-    };
-    if (!updated.empty()) {
-        const Json update = {{"valueInputOption", "USER_ENTERED"}, {"data", std::move(data)}};
-        const QUrl target = session->url(QStringLiteral("/values:batchUpdate"));
+    // The rows that hold their keys are written where column A shows them just before the write
+    // (read with the cells the write replaces), and the service's answer tells whose row each met.
+    Overlay overlay;
+    for (int round = 1; round <= Worksheet::kWriteRounds && !remaining.empty(); ++round) {
+        std::set<int> wanted;
+        for (const std::size_t i : remaining)
+            wanted.insert(columns[i].filled.begin(), columns[i].filled.end());
+        Snapshot snapshot;
         try {
-            co_await session->call(QByteArrayLiteral("POST"), target, update);
-            settle(updated, nullptr);
+            snapshot = co_await readSnapshot(session, title, wanted);
         } catch (const SheetsError &e) {
-            settle(updated, &e);
+            for (const std::size_t i : remaining)
+                fail(i, e);
+            break;
+        }
+
+        std::vector<Placement> placements;
+        std::vector<std::size_t> placed;
+        for (const std::size_t i : remaining) {
+            const std::string key = rows[i].key.toStdString();
+            const int row = snapshot.rowOf(key);
+            if (row <= 0) {
+                // Its row went between the lookup and now (or its key is no plain value).
+                out.results[i].outcome = Outcome::Moved;
+                continue;
+            }
+            std::map<int, Json> cells;
+            for (const int column : columns[i].filled)
+                cells[column] = a1::enteredValue(rows[i].values[header[column].toStdString()]);
+            placements.push_back({row, std::move(cells), key, {}});
+            placed.push_back(i);
+        }
+        remaining.clear();
+        if (placements.empty())
+            break;
+        try {
+            co_await place(session, title, placements);
+        } catch (const SheetsError &e) {
+            for (const std::size_t i : placed)
+                fail(i, e);
+            break;
+        }
+        std::vector<Undo> undos;
+        for (std::size_t p = 0; p < placements.size(); ++p) {
+            const std::size_t i = placed[p];
+            if (placements[p].met == placements[p].expected) {
+                out.results[i].outcome = Outcome::Written;
+                out.results[i].row = placements[p].row + 1;
+                for (const auto &[column, value] : placements[p].cells)
+                    overlay[placements[p].expected][column] = value;
+                continue;
+            }
+            qCWarning(lcSheets).noquote()
+                << QStringLiteral("rows of %1 moved under a write: row %2, meant for \"%3\", held \"%4\"")
+                       .arg(title)
+                       .arg(placements[p].row + 1)
+                       .arg(rows[i].key, toQString(placements[p].met));
+            out.results[i].outcome = Outcome::Moved;
+            std::vector<int> written;
+            for (const auto &[column, value] : placements[p].cells)
+                written.push_back(column);
+            undos.push_back({placements[p].row, placements[p].met, std::move(written)});
+            remaining.push_back(i);
+        }
+        if (!undos.empty()) {
+            try {
+                co_await undo(session, title, snapshot, overlay, std::move(undos));
+            } catch (const SheetsError &e) {
+                qCCritical(lcSheets).noquote() << QStringLiteral("putting back rows of %1 failed: %2").arg(title, e.message());
+            }
         }
     }
+
     if (!appended.empty()) {
         try {
-            co_await appendRows(session, title, lookup, std::move(newKeys), std::move(newRows));
-            settle(appended, nullptr);
+            // Named before it is awaited: GCC 12 destroys a temporary of a co_await expression twice.
+            auto appending = appendRows(session, title, lookup, std::move(addedKeys), std::move(newRows));
+            co_await appending;
+            for (const std::size_t i : appended)
+                out.results[i].outcome = Outcome::Written;
         } catch (const SheetsError &e) {
-            settle(appended, &e);
+            for (const std::size_t i : appended)
+                fail(i, e);
         }
     }
-    co_return results;
+    for (RowWrite &result : out.results)
+        if (result.outcome != Outcome::Written)
+            result.written.clear();
+    co_return out;
+}
+
+} // namespace
+
+QCoro::Task<RowWrite> Worksheet::writeRowByKey(QString key, Json values, NewKeys newKeys) const
+{
+    if (const std::optional<QString> why = refusal(key, values))
+        throw SheetsError(*why);
+    std::vector<KeyedValues> rows{{std::move(key), std::move(values)}};
+    const QString title = a1::quotedTitle(info_->title);
+    KeyedOutcome outcome = co_await writeKeyed(session_, title, std::move(rows), newKeys);
+    if (outcome.failures[0])
+        std::rethrow_exception(outcome.failures[0]);
+    co_return std::move(outcome.results[0]);
+}
+
+QCoro::Task<std::vector<RowWrite>> Worksheet::writeRowsByKey(std::vector<KeyedValues> rows, NewKeys newKeys) const
+{
+    const QString title = a1::quotedTitle(info_->title);
+    KeyedOutcome outcome = co_await writeKeyed(session_, title, std::move(rows), newKeys);
+    co_return std::move(outcome.results);
 }
 
 } // namespace kawero

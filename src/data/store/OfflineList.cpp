@@ -91,20 +91,39 @@ QCoro::Task<QueueResult> queue(LocalStore &store, Json entry)
 
 QCoro::Task<QueueResult> removeSent(LocalStore &store, Json id, Json sent)
 {
+    std::vector<std::pair<Json, Json>> one;
+    one.emplace_back(std::move(id), std::move(sent));
+    co_return co_await removeSent(store, std::move(one));
+}
+
+QCoro::Task<QueueResult> removeSent(LocalStore &store, std::vector<std::pair<Json, Json>> sent)
+{
     Json list = storedList(store);
-    const auto same = entryOf(list, id);
-    if (same == list.end())
-        co_return QueueResult{usableCount(list), true};
-    const std::size_t before = same->size();
-    for (const auto &[key, value] : sent.items()) {
-        const auto it = same->find(key);
-        if (key != "id" && it != same->end() && *it == value)
-            same->erase(it);
+    bool changed = false;
+    for (const auto &[id, answers] : sent) {
+        const auto same = entryOf(list, id);
+        if (same == list.end())
+            continue;
+        const std::size_t before = same->size();
+        for (const auto &[key, value] : answers.items()) {
+            const auto it = same->find(key);
+            if (key != "id" && it != same->end() && *it == value)
+                same->erase(it);
+        }
+        if (same->size() == before)
+            continue;
+        changed = true;
+        if (same->size() == 1)
+            list.erase(same);
     }
-    if (same->size() == before)
+    if (!changed)
         co_return QueueResult{usableCount(list), true};
-    if (same->size() == 1)
-        list.erase(same);
+    co_return co_await persist(store, std::move(list));
+}
+
+QCoro::Task<QueueResult> persistAgain(LocalStore &store)
+{
+    Json list = storedList(store);
     co_return co_await persist(store, std::move(list));
 }
 

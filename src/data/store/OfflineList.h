@@ -4,6 +4,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <utility>
+#include <vector>
+
 namespace kawero {
 
 class LocalStore;
@@ -35,6 +38,14 @@ QCoro::Task<QueueResult> queue(LocalStore &store, Json entry);
 // when only its "id" is left, and the key when nothing is left. When nothing changes it resumes at
 // once.
 QCoro::Task<QueueResult> removeSent(LocalStore &store, Json id, Json sent);
+
+// removeSent for several households at once, in one write of the list: each element pairs an
+// "id" with the answers sent to its row.
+QCoro::Task<QueueResult> removeSent(LocalStore &store, std::vector<std::pair<Json, Json>> sent);
+
+// Writes the list as it stands once more, after a change whose commit failed; resumes once it is
+// on disk (persisted) or the commit failed again.
+QCoro::Task<QueueResult> persistAgain(LocalStore &store);
 
 // The usable entries (maps) of the stored list, in order; an empty list when nothing usable is
 // stored.

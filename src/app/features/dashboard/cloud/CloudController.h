@@ -108,6 +108,10 @@ public:
     QString greetingName() const;
     QString greetingRole() const;
     bool syncing() const { return syncing_; } // an offline sync is under way
+    // The newest run of getSampel started, and the newest whose households are on screen: a run
+    // started after a write shows it once sampelDiterapkan() reaches it.
+    quint64 sampelDimulai() const { return sampelRuns_.started; }
+    quint64 sampelDiterapkan() const { return sampelRuns_.applied; }
     // The supervisor panels' progress workbooks; their outcome shows as a notice.
     Ekspor *ekspor() { return &ekspor_; }
     // Loads, restores, refreshes and syncs under way (what the tour and the tests wait for).
@@ -174,19 +178,27 @@ public:
     // How a sync of the offline list ended.
     struct SyncResult {
         bool ran = false; // false: another sync was under way, or nothing was stored
-        int sent = 0;     // entries the service confirmed (and removed from the list)
+        int sent = 0;     // entries the service confirmed whole (and removed from the list)
         int waiting = 0;  // usable entries still queued
+        // Why entries still wait, each counted once: their household is not in "sampel", rows
+        // kept moving under the write, or the write failed.
+        int notFound = 0;
+        int moved = 0;
+        int failed = 0;
+        QStringList noColumn{}; // question ids whose answers no column of "sampel" takes
     };
-    // Sends every queued entry to "sampel" (account B) in at most three requests, then removes
-    // exactly the entries the service confirmed and that did not change meanwhile; the badge
-    // follows the list. One sync at a time: a second call while one runs does nothing.
+    // Sends every queued entry to "sampel" (account B) in one batch write (rows never added: a
+    // household comes from the sample), then removes from each entry exactly the answers the
+    // service confirmed in its household's row and that did not change meanwhile; the rest waits.
+    // The badge follows the list. One sync at a time: a second call while one runs does nothing.
+    // It writes in the app's sampelWrites turn: after a questionnaire's send under way.
     QCoro::Task<SyncResult> updateOffline();
     // Sets the badge's count.
     Q_INVOKABLE void updatebadges(int count);
     // The header's button: starts getPertanyaan, syncs the offline list, then reloads the
     // households. When nothing is left waiting, kuesionerTerkirim() asks the dashboard for its
-    // success dialog; otherwise an orange notice says how many entries still wait. Does nothing
-    // while a sync runs.
+    // success dialog; otherwise an orange notice says how many entries still wait, and why. Does
+    // nothing while a sync runs.
     Q_INVOKABLE void updateKuesioner();
     QCoro::Task<SyncResult> kirimKuesioner();
 
@@ -197,7 +209,7 @@ public:
     QVariantMap isianUpdate() const { return formPemutakhiran_.isianUpdate(); }
     Q_INVOKABLE void nilailah(const QString &status) { formPemutakhiran_.nilailah(status); }
     Q_INVOKABLE void onUpdate(const QString &key, const QString &value) { formPemutakhiran_.onUpdate(key, value); }
-    QCoro::Task<bool> updatePemutakhiran(QString no, Json values)
+    QCoro::Task<RowWrite> updatePemutakhiran(QString no, Json values)
     {
         return formPemutakhiran_.updatePemutakhiran(std::move(no), std::move(values));
     }

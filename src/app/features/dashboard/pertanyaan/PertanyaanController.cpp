@@ -124,9 +124,13 @@ void PertanyaanController::bukaRuta(const QVariantMap &row)
 void PertanyaanController::bukaRuta(const Json &row)
 {
     baris_ = row.is_object() ? row : Json::object();
-    // Answers still waiting to be sent are the household's newest.
+    // Answers sent whose reload of the list has not come yet, then answers still waiting to be
+    // sent: the household's newest.
     const QString household = no();
     if (!household.isEmpty()) {
+        const Json sent = PengirimanJawaban::of(context_).terkirimUntuk(household);
+        for (const auto &[key, value] : sent.items())
+            baris_[key] = value;
         const Json id = household.toStdString();
         for (const Json &entry : offline::entries(*context_.store)) {
             if (entry.value("id", Json()) != id)
@@ -402,10 +406,7 @@ void PertanyaanController::lokasiDiterima(const QString &id, quint64 request, co
     devlog::write(QStringLiteral("ooooo"));
     emit changed();
     onUpdate(id, i.teksKoordinat);
-    if (kirimSetelahLokasi_ && !adaLokasiDicari() && jawabanAman_) {
-        kirimSetelahLokasi_ = false;
-        kirim(no(), jawaban_);
-    }
+    kirimSetelahLokasi(true);
 }
 
 void PertanyaanController::lokasiGagal(const QString &id, quint64 request, const QString &error)
@@ -419,10 +420,7 @@ void PertanyaanController::lokasiGagal(const QString &id, quint64 request, const
     emit changed();
     context_.notices->show(QStringLiteral("Lokasi belum didapat. Coba lagi, atau isi koordinat lewat Manual."),
                            Notices::Warning);
-    if (kirimSetelahLokasi_ && !adaLokasiDicari() && jawabanAman_) {
-        kirimSetelahLokasi_ = false;
-        kirim(no(), jawaban_);
-    }
+    kirimSetelahLokasi(false);
 }
 
 // ---- What the officer does ---------------------------------------------------------------
@@ -558,10 +556,7 @@ void PertanyaanController::koordinatManual(const QString &id, const QString &tek
     i.teksKoordinat = teks;
     onUpdate(id, teks);
     ambilderajat(id, teks);
-    if (kirimSetelahLokasi_ && !adaLokasiDicari() && jawabanAman_) {
-        kirimSetelahLokasi_ = false;
-        kirim(no(), jawaban_);
-    }
+    kirimSetelahLokasi(true);
 }
 
 // ---- Save --------------------------------------------------------------------------------
@@ -590,20 +585,83 @@ bool PertanyaanController::bisaSimpan() const
 
 QString PertanyaanController::pesanKiriman() const
 {
+    using Sebab = PengirimanJawaban::Sebab;
+    QString pesan;
     switch (kiriman_) {
     case MenungguLokasi:
-        return QStringLiteral("Jawaban sudah tersimpan di HP ini. Menunggu lokasi, lalu dikirim.");
-    case Mengirim:
-        return QStringLiteral("Mengirim jawaban...");
-    case Terkirim:
-        return QStringLiteral("Jawaban terkirim.");
-    case Tersimpan:
-        return QStringLiteral("Belum terkirim. Jawaban disimpan di HP ini dan dikirim nanti "
-                              "lewat tombol kirim di halaman Sampel.");
-    case BelumDisimpan:
+        pesan = jawabanAman_ ? QStringLiteral("Jawaban sudah tersimpan di HP ini. Menunggu lokasi, lalu dikirim.")
+                             : QStringLiteral("Menunggu lokasi, lalu dikirim.");
         break;
+    case Mengirim:
+        pesan = QStringLiteral("Mengirim jawaban...");
+        break;
+    case Terkirim:
+        pesan = QStringLiteral("Jawaban terkirim.");
+        break;
+    case Tersimpan:
+        switch (hasil_.sebab) {
+        case Sebab::MasihAntre:
+            pesan = QStringLiteral("Jawaban terkirim, tetapi masih ada jawaban ruta ini yang menunggu dikirim "
+                                   "lewat tombol kirim di halaman Sampel.");
+            break;
+        case Sebab::KolomTidakAda:
+            pesan = QStringLiteral("Jawaban pertanyaan berikut belum terkirim karena kolomnya tidak ada di "
+                                   "spreadsheet: %1. Jawaban itu disimpan di HP ini; hubungi admin.")
+                        .arg(Pertanyaan::teksUntuk(listPertanyaan_.questions(), hasil_.tanpaKolom)
+                                 .join(QStringLiteral("; ")));
+            break;
+        case Sebab::RutaTidakAda:
+            pesan = QStringLiteral("Belum terkirim: ruta ini tidak ditemukan di spreadsheet. Jawaban disimpan di "
+                                   "HP ini; hubungi pengawas.");
+            break;
+        case Sebab::BarisBergeser:
+            pesan = QStringLiteral("Belum terkirim: baris di spreadsheet sedang diubah orang lain. Jawaban "
+                                   "disimpan di HP ini dan dikirim nanti lewat tombol kirim di halaman Sampel.");
+            break;
+        case Sebab::TanpaJudul:
+            pesan = QStringLiteral("Belum terkirim: lembar \"sampel\" di spreadsheet belum berisi baris judul. "
+                                   "Jawaban disimpan di HP ini; hubungi admin.");
+            break;
+        case Sebab::Gagal:
+        case Sebab::Tidak:
+            pesan = QStringLiteral("Belum terkirim. Jawaban disimpan di HP ini dan dikirim nanti "
+                                   "lewat tombol kirim di halaman Sampel.");
+            break;
+        }
+        break;
+    case BelumDisimpan:
+        return {};
     }
-    return {};
+    if (tanpaKoordinat_)
+        pesan += QStringLiteral(" Lokasi tidak didapat: jawaban disimpan tanpa koordinat.");
+    if (belumAman_)
+        pesan = QStringLiteral("Jawaban BELUM aman tersimpan di HP ini (penyimpanan gagal, dicoba lagi). "
+                               "Jangan tutup aplikasi. ")
+            + pesan;
+    return pesan;
+}
+
+void PertanyaanController::kirimSetelahLokasi(bool didapat)
+{
+    if (!kirimSetelahLokasi_ || adaLokasiDicari())
+        return;
+    if (!didapat)
+        tanpaKoordinat_ = true;
+    if (!simpanSelesai_)
+        return; // the save's write-ahead sends once it ends
+    kirimSetelahLokasi_ = false;
+    kirim(no(), jawaban_);
+}
+
+std::function<void(bool)> PertanyaanController::saatAman()
+{
+    return [self = QPointer<PertanyaanController>(this)](bool aman) {
+        if (!self)
+            return;
+        self->jawabanAman_ = self->jawabanAman_ || aman;
+        self->belumAman_ = !self->jawabanAman_;
+        emit self->changed();
+    };
 }
 
 void PertanyaanController::setKiriman(Kiriman kiriman)
@@ -617,7 +675,12 @@ void PertanyaanController::updateSampel()
     if (!bisaSimpan())
         return;
     jawabanAman_ = false;
-    // A fix under way becomes part of the answers before they are sent.
+    belumAman_ = false;
+    simpanSelesai_ = false;
+    tanpaKoordinat_ = false;
+    hasil_ = {};
+    // A fix under way becomes part of the answers before they are sent: the dialog waits for it
+    // (up to its limit), and without it they go without the coordinate, which the dialog says.
     kirimSetelahLokasi_ = adaLokasiDicari();
     setKiriman(kirimSetelahLokasi_ ? MenungguLokasi : Mengirim);
     if (kirimSetelahLokasi_)
@@ -629,36 +692,27 @@ void PertanyaanController::updateSampel()
 QCoro::Task<> PertanyaanController::simpanDulu(QString household, Json answers)
 {
     QPointer<PertanyaanController> self(this);
-    auto keeping = PengirimanJawaban::of(context_).simpan(household, std::move(answers));
+    auto keeping = PengirimanJawaban::of(context_).simpan(household, std::move(answers), saatAman());
     co_await keeping;
     if (!self)
         co_return;
-    jawabanAman_ = true;
+    simpanSelesai_ = true;
     emit changed();
-    if (kirimSetelahLokasi_ && !adaLokasiDicari()) {
-        kirimSetelahLokasi_ = false;
-        kirim(no(), jawaban_);
-    }
+    kirimSetelahLokasi(true);
 }
 
 QCoro::Task<> PertanyaanController::kirim(QString household, Json answers)
 {
     QPointer<PertanyaanController> self(this);
+    simpanSelesai_ = true;
     if (kiriman_ != Mengirim)
         setKiriman(Mengirim);
-    // Named before it is awaited: GCC destroys the captures of a lambda that is a temporary of a
-    // co_await expression twice.
-    std::function<void()> aman = [self] {
-        if (!self)
-            return;
-        self->jawabanAman_ = true;
-        emit self->changed();
-    };
-    auto sending = PengirimanJawaban::of(context_).kirim(household, std::move(answers), std::move(aman));
+    auto sending = PengirimanJawaban::of(context_).kirim(household, std::move(answers), saatAman());
     const PengirimanJawaban::Hasil hasil = co_await sending;
     if (!self)
         co_return;
-    setKiriman(hasil == PengirimanJawaban::Hasil::Terkirim ? Terkirim : Tersimpan);
+    hasil_ = hasil;
+    setKiriman(hasil.terkirim() ? Terkirim : Tersimpan);
 }
 
 } // namespace kawero

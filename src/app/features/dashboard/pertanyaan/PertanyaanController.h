@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/Controller.h"
+#include "app/features/dashboard/pertanyaan/PengirimanJawaban.h"
 #include "app/features/dashboard/pertanyaan/PertanyaanModel.h"
 #include "data/Json.h"
 #include "data/records/Petugas.h"
@@ -13,6 +14,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <map>
 
 namespace kawero {
@@ -42,6 +44,7 @@ class PertanyaanController : public Controller {
     Q_PROPERTY(bool bisaSimpan READ bisaSimpan NOTIFY changed)
     Q_PROPERTY(kawero::PertanyaanController::Kiriman kiriman READ kiriman NOTIFY changed)
     Q_PROPERTY(bool jawabanAman READ jawabanAman NOTIFY changed)
+    Q_PROPERTY(bool bisaSelesai READ bisaSelesai NOTIFY changed)
     Q_PROPERTY(QString pesanKiriman READ pesanKiriman NOTIFY changed)
     Q_PROPERTY(int tahunAwal READ tahunAwal CONSTANT)
     Q_PROPERTY(int tahunAkhir READ tahunAkhir CONSTANT)
@@ -49,10 +52,10 @@ public:
     // Where the answers of a save are.
     enum Kiriman {
         BelumDisimpan,  // Save not pressed yet
-        MenungguLokasi, // kept on the device; sent once the position fix under way ends
+        MenungguLokasi, // kept on the device; sent once the position fix under way ends (or fails)
         Mengirim,       // being sent
-        Terkirim,       // in the household's row
-        Tersimpan,      // kept on the device, to be sent by the sample tab's sync
+        Terkirim,       // in the household's row, nothing of the household waits
+        Tersimpan,      // kept on the device (all or some), to be sent by the sample tab's sync
     };
     Q_ENUM(Kiriman)
 
@@ -159,7 +162,10 @@ public:
     // Save: keeps the answers on the device, then (after a fix under way) sends them.
     Q_INVOKABLE void updateSampel();
     Kiriman kiriman() const { return kiriman_; }
+    // The answers are safe: on disk, or in the household's row.
     bool jawabanAman() const { return jawabanAman_; }
+    // "Siap" may end the visit: the answers are safe and no position fix is awaited for them.
+    bool bisaSelesai() const { return jawabanAman_ && kiriman_ != MenungguLokasi; }
     // What the "Input Data" dialog tells the officer about the save.
     QString pesanKiriman() const;
 
@@ -194,7 +200,10 @@ private:
     void recordJam(const QString &id);
     QCoro::Task<> simpanDulu(QString no, Json answers);
     QCoro::Task<> kirim(QString no, Json answers);
+    // After a save that waited for a position: sends, or says the coordinate did not come.
+    void kirimSetelahLokasi(bool didapat);
     void setKiriman(Kiriman kiriman);
+    std::function<void(bool)> saatAman();
 
     AppContext &context_;
     Location &location_;
@@ -210,7 +219,11 @@ private:
     bool claimed_ = false;
     Kiriman kiriman_ = BelumDisimpan;
     bool jawabanAman_ = false;
+    bool belumAman_ = false; // the first commit of the save failed; it is being tried again
     bool kirimSetelahLokasi_ = false;
+    bool simpanSelesai_ = false; // the save's write-ahead ended (on disk or not)
+    bool tanpaKoordinat_ = false; // the save waited for a position that did not come
+    PengirimanJawaban::Hasil hasil_;
 };
 
 struct PertanyaanBinding {

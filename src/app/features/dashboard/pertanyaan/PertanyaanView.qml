@@ -71,7 +71,7 @@ Page {
     }
 
     // Save: the answers go on their way, and the dialog tells where they are. "Siap" (once they
-    // are safe on the phone) leaves the questionnaire.
+    // are safe on the phone, and no position is awaited for them) leaves the questionnaire.
     function simpan() {
         const controller = root.controller
         controller.updateSampel()
@@ -81,7 +81,7 @@ Page {
             contentProperties: { controller: controller },
             dismissible: false,
             buttons: [{ text: "Siap", color: MyApp.theme.darkGreen,
-                        enabled: () => controller.jawabanAman,
+                        enabled: () => controller.bisaSelesai,
                         action: () => { Dialogs.close(dialog); Navigator.back() } }]
         })
         return dialog

@@ -16,6 +16,32 @@ namespace {
 
 const QString kStatusKey = QStringLiteral("sPemutakhiran");
 
+// Why a write of the listing update is no success, for the officer; empty when it is one: every
+// value entered is in the block's row.
+QString alasanGagal(const RowWrite &write)
+{
+    QStringList noColumn;
+    for (const std::string &key : write.noColumn)
+        noColumn << QLatin1Char('"') + toQString(key) + QLatin1Char('"');
+    const QString kolom = QStringLiteral("kolom %1 tidak ada di lembar \"updating\" (hubungi admin)")
+                              .arg(noColumn.join(QStringLiteral(", ")));
+    switch (write.outcome) {
+    case RowWrite::Outcome::Written:
+        return noColumn.isEmpty() ? QString() : kolom;
+    case RowWrite::Outcome::NoColumn:
+        return kolom;
+    case RowWrite::Outcome::NotWritten:
+        return QStringLiteral("lembar \"updating\" belum berisi baris judul");
+    case RowWrite::Outcome::Moved:
+        return QStringLiteral("baris di lembar \"updating\" sedang diubah orang lain, coba kirim lagi");
+    case RowWrite::Outcome::NotFound:
+        return QStringLiteral("blok sensus ini tidak ada di lembar \"updating\"");
+    case RowWrite::Outcome::Failed:
+        break;
+    }
+    return QStringLiteral("pengiriman gagal, coba lagi");
+}
+
 struct Kolom {
     QString key;
     QString label;
@@ -181,19 +207,18 @@ QCoro::Task<PemutakhiranForm::Hasil> PemutakhiranForm::simpanIsian()
     sending_.insert(dialog);
     emit changed();
     QString alasan;
-    bool written = false;
     try {
-        written = co_await updatePemutakhiran(no, std::move(values));
-        if (!written)
-            alasan = QStringLiteral("lembar \"updating\" belum berisi baris judul");
+        const RowWrite write = co_await updatePemutakhiran(no, std::move(values));
+        alasan = alasanGagal(write);
     } catch (const std::exception &e) {
-        alasan = errorText(e);
+        devlog::write(QStringLiteral("listing update of \"%1\" failed: %2").arg(no, errorText(e)));
+        alasan = officerText(e);
     }
     if (self) {
         self->sending_.erase(dialog);
         emit self->changed();
     }
-    if (!written) {
+    if (!alasan.isEmpty()) {
         devlog::write(QStringLiteral("listing update of \"%1\" not sent: %2").arg(no, alasan));
         gagal(alasan);
         co_return Hasil::Gagal;
@@ -205,11 +230,11 @@ QCoro::Task<PemutakhiranForm::Hasil> PemutakhiranForm::simpanIsian()
     co_return Hasil::Terkirim;
 }
 
-QCoro::Task<bool> PemutakhiranForm::updatePemutakhiran(QString no, Json values)
+QCoro::Task<RowWrite> PemutakhiranForm::updatePemutakhiran(QString no, Json values)
 {
     const Worksheet sheet = co_await context_.sheets->requireWorksheet(worksheets::updating);
     if (sheet.info().rowCount == 0)
-        co_return false;
+        co_return RowWrite{RowWrite::Outcome::NotWritten};
     co_return co_await sheet.writeRowByKey(std::move(no), std::move(values));
 }
 

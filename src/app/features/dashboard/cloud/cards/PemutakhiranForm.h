@@ -2,6 +2,7 @@
 
 #include "data/Json.h"
 #include "data/records/Updating.h"
+#include "data/sheets/SheetsGateway.h"
 
 #include <QObject>
 #include <QRegularExpression>
@@ -60,7 +61,7 @@ public:
         Terkirim,       // written; the dialog closed, "Berhasil" shown, the blocks reloading
         TanpaPerubahan, // nothing entered: nothing sent, the dialog closed
         TidakLengkap,   // a count field is empty: its message shows, nothing sent
-        Gagal,          // not written: "Gagal Kirim karena ..." shown, the dialog stays
+        Gagal,          // not (wholly) written: "Gagal Kirim karena ..." shown, the dialog stays
         Sibuk,          // this dialog's send is under way: nothing more sent
     };
 
@@ -83,9 +84,10 @@ public:
     QCoro::Task<Hasil> simpanIsian();
 
     // Writes values (header -> text) into the row of "updating" whose column A holds no; a no the
-    // worksheet lacks gets a new row. False when the worksheet has no rows or no header row.
-    // Throws for a failed opening or write.
-    QCoro::Task<bool> updatePemutakhiran(QString no, Json values);
+    // worksheet lacks gets a new row. What it did: Written (naming any key that has no column),
+    // NotWritten when the worksheet has no rows or no header row, NoColumn, Moved. Throws for a
+    // failed opening or write.
+    QCoro::Task<RowWrite> updatePemutakhiran(QString no, Json values);
 
     QStringList opsiStatus() const { return {kSudah, kBelum}; }
     QVariantList kolom() const;
