@@ -59,6 +59,7 @@ private slots:
     void fiftyEntriesInThreeRequests();
     void failedWritesKeepTheirEntries();
     void entriesQueuedDuringTheSyncStay();
+    void answersWithoutAColumnStayAndAreNamed();
     void oneSyncAtATime();
 };
 
@@ -190,6 +191,34 @@ void CloudSyncTest::entriesQueuedDuringTheSyncStay()
     const Json left = f.stored();
     QCOMPARE(ids(left), (QStringList{"2", "4"}));
     QCOMPARE(left[0]["r101"].get<std::string>(), std::string("7")); // the newer answers, to be sent next time
+}
+
+void CloudSyncTest::answersWithoutAColumnStayAndAreNamed()
+{
+    SyncFixture f;
+    f.cloud->pilihPetugas(officer("P1", "PCL", "7601")); // whose questions name r101
+    run(f.cloud->getPertanyaan());
+    f.settle();
+    // The header of r101 has a trailing blank: its answers have no column.
+    Json rows = households(6);
+    rows[0][4] = "r101 ";
+    f.net.sheet("sampel", rows);
+    for (const char *id : {"1", "2"})
+        run(offline::queue(*f.store, entry(id, "5")));
+    LogCapture log;
+    const auto sync = run(f.cloud->kirimKuesioner());
+    QCOMPARE(sync.sent, 0);
+    QCOMPARE(sync.noColumn, QStringList{"r101"});
+    // What had its column went; the rest waits, and the officer reads which question.
+    QCOMPARE(text(f.stored()), QString(R"([{"id":"1","r101":"5"},{"id":"2","r101":"5"}])"));
+    QCOMPARE(f.cloud->jumlahOffline(), 2);
+    QCOMPARE(f.notices.current().value("message").toString(),
+             QString("2 kuesioner belum terkirim; kolom pertanyaan ini tidak ada di spreadsheet (hubungi admin): "
+                     "Jumlah ART"));
+    QVERIFY(log.contains("kolom tidak ada di lembar \"sampel\": r101"));
+    f.settle();
+    const Json cells = f.net.cells("sampel");
+    QCOMPARE(text(cells[1]), text(Json::parse(R"(["1","7601","P1","M1",null,"Sudah"])")));
 }
 
 void CloudSyncTest::oneSyncAtATime()

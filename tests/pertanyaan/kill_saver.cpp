@@ -6,6 +6,9 @@
 //       count "r203k" with VALUE) and presses Save. Prints "safe NO VALUE" the moment the
 //       "Input Data" dialog would let the officer go ("Siap"), then "sent" or "kept" when the send
 //       ended, and exits once nothing is under way.
+//   kill_saver --settings FILE --data-dir DIR save-sync NO VALUE
+//       As save, with the sample tab's sync of the offline list started the moment Save is pressed,
+//       while the send is under way.
 //   kill_saver --settings FILE --data-dir DIR sync
 //       The sample tab's sync of the offline list; prints "synced SENT WAITING".
 //   kill_saver --settings FILE --data-dir DIR check
@@ -77,7 +80,7 @@ struct Phone {
     }
 };
 
-QCoro::Task<int> save(Phone &phone, QString no, QString value)
+QCoro::Task<int> save(Phone &phone, QString no, QString value, bool syncToo)
 {
     QObject page;
     PertanyaanController &c = *phone.qmlRegistry.pertanyaan(&page);
@@ -98,6 +101,8 @@ QCoro::Task<int> save(Phone &phone, QString no, QString value)
         }
     });
     c.updateSampel();
+    if (syncToo)
+        phone.qmlRegistry.cloud()->updateOffline();
     while (c.kiriman() != PertanyaanController::Terkirim && c.kiriman() != PertanyaanController::Tersimpan)
         co_await phone.clock.wait(5, &page);
     say(c.kiriman() == PertanyaanController::Terkirim ? "sent" : "kept");
@@ -131,7 +136,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("settings"), QStringLiteral("Settings file."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("data-dir"), QStringLiteral("The phone's store."), QStringLiteral("DIR")});
-    parser.addPositionalArgument(QStringLiteral("step"), QStringLiteral("save NO VALUE | sync | check"));
+    parser.addPositionalArgument(QStringLiteral("step"),
+                                 QStringLiteral("save NO VALUE | save-sync NO VALUE | sync | check"));
     parser.process(app);
     const QStringList step = parser.positionalArguments();
     if (step.isEmpty())
@@ -141,8 +147,8 @@ int main(int argc, char *argv[])
     int code = 2;
     auto run = [&]() -> QCoro::Task<> {
         try {
-            if (step[0] == QLatin1String("save") && step.size() == 3)
-                code = co_await save(phone, step[1], step[2]);
+            if ((step[0] == QLatin1String("save") || step[0] == QLatin1String("save-sync")) && step.size() == 3)
+                code = co_await save(phone, step[1], step[2], step[0] == QLatin1String("save-sync"));
             else if (step[0] == QLatin1String("sync"))
                 code = co_await sync(phone);
             else if (step[0] == QLatin1String("check"))
