@@ -117,6 +117,7 @@ private slots:
     void nothingChangedSendsNothing();
     void newNoGetsANewRow();
     void notWrittenIsAFailure();
+    void aStatusWithoutItsColumnIsAFailure();
     void sendErrorKeepsTheDialog();
     void blockWithoutNo();
     void secondTapDoesNotSendTwice();
@@ -280,6 +281,28 @@ void CloudCardsTest::notWrittenIsAFailure()
     QVERIFY(f.dialogs.isOpen(dialog));
     QVERIFY(log.startsWith("listing update of \"U2\" not sent: "));
     QCOMPARE(f.writes(), qint64(0));
+}
+
+void CloudCardsTest::aStatusWithoutItsColumnIsAFailure()
+{
+    CardsFixture f;
+    // The status header has a trailing blank: the status has nowhere to go.
+    Json sheet = blocks();
+    sheet[0][5] = "sPemutakhiran ";
+    f.net.sheet("updating", sheet);
+    const int dialog = f.open(2);
+    f.form->pilihStatus("Sudah");
+    f.cloud->onUpdate("keluargaAwal", "6");
+    f.cloud->onUpdate("keluargaUpdate", "7");
+    f.cloud->onUpdate("rutaUpdate", "8");
+    QCOMPARE(run(f.form->simpanIsian()), Hasil::Gagal);
+    QCOMPARE(message(f.notices),
+             QStringLiteral("Gagal Kirim karena kolom \"sPemutakhiran\" tidak ada di lembar \"updating\" (hubungi admin)"));
+    QVERIFY(f.dialogs.isOpen(dialog));
+    // The counts that had their columns were written; the status was not, and the form keeps it.
+    QCOMPARE(f.cells("U3", {"sPemutakhiran ", "keluargaAwal", "keluargaUpdate", "rutaUpdate"}),
+             (QStringList{"Belum", "6", "7", "8"}));
+    QCOMPARE(f.form->isianUpdate().value("sPemutakhiran").toString(), QStringLiteral("Sudah"));
 }
 
 void CloudCardsTest::sendErrorKeepsTheDialog()
