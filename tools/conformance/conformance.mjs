@@ -166,6 +166,25 @@ await check('values.batchUpdate', async () => {
   });
 });
 
+await check('values.batchUpdate giving the cells back after the whole request', async () => {
+  const { data } = await sheets.spreadsheets.values.batchUpdate({
+    spreadsheetId,
+    requestBody: {
+      valueInputOption: 'USER_ENTERED',
+      includeValuesInResponse: true,
+      responseValueRenderOption: 'FORMULA',
+      data: [
+        { range: 'Sheet1!A20', values: [['k20']] },
+        { range: 'Sheet1!A20:D20', values: [[null, 'b', null, '=2+2']] },
+      ],
+    },
+  });
+  const second = data.responses[1];
+  deepStrictEqual(second.updatedRange, 'Sheet1!A20:D20');
+  deepStrictEqual(second.updatedCells, 2);
+  deepStrictEqual(second.updatedData, { range: 'Sheet1!A20:D20', majorDimension: 'ROWS', values: [['k20', 'b', '', '=2+2']] });
+});
+
 await check('values.append, inserting rows', async () => {
   const { data } = await sheets.spreadsheets.values.append({
     spreadsheetId,
