@@ -51,6 +51,7 @@ private slots:
     void completenessByRole_data();
     void completenessByRole();
     void oneVisitOneController();
+    void missingAnswersAreNamed();
 };
 
 void PertanyaanControllerTest::questionsOfTheOfficersRoleOnly()
@@ -180,9 +181,9 @@ void PertanyaanControllerTest::datePopupRecordsWhatItShows()
     c.tanggalOk("tglCacah");
     QCOMPARE(c.teksTanggal("tglCacah"), QString("17-12-2026"));
     // With a date the popup shows it (on the nearest year offered), and "OK" records nothing new.
-    QCOMPARE(c.tanggalAwal("tglLahirKrt"), QDate(2026, 1, 1));
+    QCOMPARE(c.tanggalAwal("tglLahirKrt"), QDate(2025, 1, 1));
     c.ambilhari("tglLahirKrt", "29-02-2024");
-    QCOMPARE(c.tanggalAwal("tglLahirKrt"), QDate(2026, 2, 28));
+    QCOMPARE(c.tanggalAwal("tglLahirKrt"), QDate(2025, 2, 28));
     c.ambilhari("tglLahirKrt", "01-01-1980");
     c.tanggalOk("tglLahirKrt");
     QCOMPARE(text(c.jawaban()), QString(R"({"tglCacah":"17-12-2026"})"));
@@ -197,8 +198,22 @@ void PertanyaanControllerTest::datePopupOffersTheSurveyYears()
     {
         PertanyaanFixture f;
         PertanyaanController &c = f.open("7");
-        QCOMPARE(c.tahunAwal(), 2026); // the clock's year
+        QCOMPARE(c.tahunAwal(), 2025); // the year before the clock's, always
         QCOMPARE(c.tahunAkhir(), 2026);
+    }
+    {
+        // On 2 January an interview of 30 December can still be entered.
+        PertanyaanFixture f;
+        f.app.clock.setNow(QDateTime(QDate(2027, 1, 2), QTime(9, 0)));
+        PertanyaanController &c = f.open("7");
+        QCOMPARE(c.tahunAwal(), 2026);
+        QVariantMap roda = c.bukaTanggal("tglCacah");
+        QCOMPARE(roda.value("tahunAwal").toInt(), 2026);
+        roda["tahun"] = 2026;
+        roda["bulan"] = 12;
+        roda["hari"] = 30;
+        c.putarTanggal("tglCacah", roda);
+        QCOMPARE(c.teksTanggal("tglCacah"), QString("30-12-2026"));
     }
     Settings settings;
     settings.firstDateYear = 1940;
@@ -451,6 +466,27 @@ void PertanyaanControllerTest::oneVisitOneController()
     QPointer<PertanyaanController> gone(&second);
     f.pages.pop_back();
     QTRY_VERIFY(!gone);
+}
+
+void PertanyaanControllerTest::missingAnswersAreNamed()
+{
+    PertanyaanFixture f;
+    PertanyaanController &c = f.open("7");
+    // A row whose "r203k" is empty and which has no "miskin" key at all (no question asks it).
+    c.bukaRuta(Json{{"no", "7"}, {"sPencacahan", "Sudah"}, {"r203k", ""}, {"r203kp", "4"}, {"catatanKor", "1"},
+                    {"catatanKp", "1"}});
+    QCOMPARE(c.belumDijawab(),
+             QStringList({"belum ada jawaban di kunjungan ini", "Banyaknya ART (Kor)",
+                          "kolom \"miskin\" tidak ada di data ruta ini (masalah spreadsheet, hubungi admin)"}));
+    c.ketikAngka("r203k", "3", 1);
+    QCOMPARE(c.belumDijawab(),
+             QStringList({"kolom \"miskin\" tidak ada di data ruta ini (masalah spreadsheet, hubungi admin)"}));
+    QVERIFY(!c.bisaSimpan());
+    // With the key there but empty, it is the officer's to answer (no question asks it: its id).
+    c.bukaRuta(Json{{"no", "7"}, {"sPencacahan", "Sudah"}, {"r203k", "3"}, {"r203kp", "4"}, {"catatanKor", "1"},
+                    {"catatanKp", "1"}, {"miskin", ""}});
+    QCOMPARE(c.belumDijawab(), QStringList({"miskin"}));
+    QVERIFY(c.adaPerubahan());
 }
 
 QTEST_GUILESS_MAIN(PertanyaanControllerTest)

@@ -141,7 +141,7 @@ void PertanyaanRulesTest::numberFieldRegroups()
 
 void PertanyaanRulesTest::numberFieldStartsFromTheStoredValue()
 {
-    QCOMPARE(angkaAwal(""), std::optional<QString>("0"));
+    QCOMPARE(angkaAwal(""), std::optional<QString>(QString())); // empty, "0" only as a placeholder
     QCOMPARE(angkaAwal("1234567"), std::optional<QString>("1,234,567"));
     QCOMPARE(angkaAwal(" 007 "), std::optional<QString>("7"));
     QCOMPARE(angkaAwal("-1234"), std::optional<QString>("-1,234"));

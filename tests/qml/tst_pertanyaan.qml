@@ -123,6 +123,41 @@ Item {
             return screen.controller.jawaban
         }
 
+        // Wheels at rest: the value each shows stands on the wheels' middle line, all on one line,
+        // and exactly one value of each stands there.
+        function wheelsAtRest(wheels, names) {
+            const middle = wheels.height / 2
+            for (const name of names) {
+                const wheel = findChild(wheels, name)
+                tryVerify(() => !wheel.moving, 3000, name + " still turns")
+                tryVerify(() => {
+                    const current = wheel.currentItem
+                    return current && Math.abs(current.mapToItem(wheels, 0, current.height / 2).y - middle) < 1
+                }, 3000, name + " rests off the middle line")
+                // The labels the wheel made (its view holds them one level down).
+                const labels = []
+                const collect = item => {
+                    for (const child of Array.from(item.children)) {
+                        if (child.text !== undefined)
+                            labels.push(child)
+                        else
+                            collect(child)
+                    }
+                }
+                collect(wheel.contentItem)
+                verify(labels.length > 0, name + " shows no values")
+                let onLine = 0
+                for (const label of labels) {
+                    if (!label.visible || label.opacity <= 0)
+                        continue
+                    const y = label.mapToItem(wheels, 0, label.height / 2).y
+                    if (Math.abs(y - middle) < label.height / 2)
+                        ++onLine
+                }
+                compare(onLine, 1, name + ": values on the middle line")
+            }
+        }
+
         function test_oneInputPerType() {
             compare(item("namaRuta").text, "Ani <b>Wati</b>")
             compare(item("namaRuta").textFormat, Text.PlainText)
@@ -168,12 +203,62 @@ Item {
             compare(field.text, "129,345")
             compare(field.cursorPosition, 3)
             verify(screen.controller.bisaSimpan)
-            // Cleared, the required count is empty: Save goes off.
+            // Cleared, the required count is empty: Save goes off, and says why.
             field.selectAll()
             keyClick(Qt.Key_Backspace)
             compare(field.text, "")
+            compare(field.placeholderText, "0")
             verify(!screen.controller.bisaSimpan)
             verify(!item("saveButton").enabled)
+            // A letter in the empty field is no answer: it stays empty, and Save stays off.
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_Percent)
+            compare(field.text, "")
+            compare(answers().r203k, "")
+            verify(!item("saveButton").enabled)
+            item("listPertanyaan").positionViewAtEnd()
+            waitForRendering(item("listPertanyaan"))
+            verify(item("belumDijawab").visible)
+            compare(item("belumDijawab").text, "Belum bisa disimpan, masih kurang:\n\u2022 Banyaknya ART")
+        }
+
+        function test_saveSaysWhatIsMissing() {
+            item("listPertanyaan").positionViewAtEnd()
+            waitForRendering(item("listPertanyaan"))
+            const missing = item("belumDijawab")
+            verify(missing.visible)
+            compare(missing.text, "Belum bisa disimpan, masih kurang:\n\u2022 belum ada jawaban di kunjungan ini")
+            scrollTo("sPencacahan")
+            mouseClick(item("opsi_sPencacahan_0"))
+            verify(item("saveButton").enabled)
+            verify(!missing.visible)
+        }
+
+        function test_backAsksBeforeDroppingAnswers() {
+            // Nothing answered: the arrow leaves at once.
+            mouseClick(item("backButton"))
+            compare(stack.currentItem.objectName, "dashboard")
+            screen = open("7")
+            mouseClick(item("opsi_sPencacahan_0"))
+            mouseClick(item("backButton"))
+            tryCompare(Dialogs, "openCount", 1)
+            let ask = dialogs.openDialogs[0]
+            compare(ask.title, "Keluar tanpa menyimpan?")
+            const stay = findChild(ask.footer, "dialogButton0")
+            compare(stay.text, "Tetap di sini")
+            mouseClick(stay)
+            closed()
+            compare(stack.currentItem, screen)
+            compare(answers().sPencacahan, "Sudah")
+            mouseClick(item("backButton"))
+            tryCompare(Dialogs, "openCount", 1)
+            ask = dialogs.openDialogs[0]
+            const leave = findChild(ask.footer, "dialogButton1")
+            compare(leave.text, "Keluar")
+            mouseClick(leave)
+            closed()
+            compare(stack.currentItem.objectName, "dashboard")
+            screen = open("7")
         }
 
         function test_coordinateByHandAndByFix() {
@@ -218,6 +303,9 @@ Item {
         function test_timeList() {
             scrollTo("jamKunjungan")
             const list = item("jam_jamKunjungan")
+            compare(item("teks_jamKunjungan").text, "Waktu kunjungan")
+            compare(item("kotakJam_jamKunjungan").height, 140)
+            compare(list.height, 120)
             compare(list.count, 1)
             mouseClick(item("jamSekarang_jamKunjungan"))
             compare(list.count, 2)
@@ -230,11 +318,14 @@ Item {
             mouseClick(item("jamManual_jamKunjungan"))
             tryCompare(Dialogs, "openCount", 1)
             const popup = dialogs.openDialogs[0]
-            compare(popup.height, 300)
+            compare(popup.title, "Waktu kunjungan") // which of the time questions it is
+            compare(popup.height, 300 + popup.header.implicitHeight)
             const wheels = popup.contentItem.item
             compare(wheels.implicitHeight, 200)
             compare(findChild(wheels, "rodaJam").currentIndex, 10)
-            compare(findChild(wheels, "rodaTahun").count, 1)
+            compare(findChild(wheels, "rodaTahun").count, 2) // last year too
+            waitForRendering(wheels)
+            wheelsAtRest(wheels, ["rodaHari", "rodaBulan", "rodaTahun", "rodaJam", "rodaMenit"])
             const bulan = findChild(wheels, "rodaBulan")
             waitForRendering(wheels) // laid out with the time's wheels
             compare(bulan.width, 2 * findChild(wheels, "rodaMenit").width)
@@ -261,10 +352,13 @@ Item {
             mouseClick(findChild(cacah, "dateManual"))
             tryCompare(Dialogs, "openCount", 1)
             const popup = dialogs.openDialogs[0]
-            compare(popup.height, 500)
+            compare(popup.title, "Tanggal cacah")
+            compare(popup.height, 500 + popup.header.implicitHeight)
             const wheels = popup.contentItem.item
             compare(wheels.implicitHeight, 400)
-            compare(findChild(wheels, "rodaTahun").count, 1)
+            compare(findChild(wheels, "rodaTahun").count, 2) // last year and this one
+            waitForRendering(wheels)
+            wheelsAtRest(wheels, ["rodaHari", "rodaBulan", "rodaTahun"])
             verify(!findChild(wheels, "rodaJam").visible)
             // The wheels share the popup's width, the month's names whole in theirs.
             const bulan = findChild(wheels, "rodaBulan")
@@ -273,11 +367,12 @@ Item {
             compare(bulan.width + findChild(wheels, "rodaHari").width + findChild(wheels, "rodaTahun").width,
                     wheels.width - 16)
             verify(bulan.currentItem.implicitWidth <= bulan.width)
+            // 2022 is not offered: the popup starts on the same day of the nearest year that is.
             bulan.currentIndex = 2
-            compare(findChild(cacah, "dateValue").text, "05-03-2026")
+            compare(findChild(cacah, "dateValue").text, "05-03-2025")
             mouseClick(findChild(popup.footer, "dialogButton0"))
             closed()
-            compare(answers().tglCacah, "05-03-2026")
+            compare(answers().tglCacah, "05-03-2025")
             compare(answers().tglLahirKrt, "17-12-2026")
         }
 

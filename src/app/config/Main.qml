@@ -22,8 +22,13 @@ ApplicationWindow {
         anchors.fill: parent
         focus: true
 
+        // A screen that may hold unsaved work (it has kembali()) decides how it is left.
         function handleBack(event) {
             event.accepted = true
+            if (stack.depth > 1 && stack.currentItem && typeof stack.currentItem.kembali === "function") {
+                stack.currentItem.kembali()
+                return
+            }
             if (Navigator.systemBack())
                 Qt.quit()
         }

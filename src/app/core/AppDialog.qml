@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Kawero
 
 // One modal dialog: a title, a content component and one or two buttons. A sheet (spec.sheet)
-// spans the window's width at its bottom, spec.height high, above the on-screen keyboard.
+// spans the window's width at its bottom, spec.height high (and its title above), above the
+// on-screen keyboard.
 Dialog {
     id: dialog
     objectName: "appDialog"
@@ -17,7 +18,8 @@ Dialog {
     x: 0
     y: isSheet && parent ? parent.height - height - Qt.inputMethod.keyboardRectangle.height : 0
     width: isSheet ? (parent ? parent.width : 360) : Math.min(parent ? parent.width - 48 : 360, 380)
-    height: isSheet && spec.height ? spec.height : implicitHeight
+    // A sheet's title comes above the height its content was given.
+    height: isSheet && spec.height ? spec.height + (header && header.visible ? header.implicitHeight : 0) : implicitHeight
     modal: true
     title: spec.title || ""
     closePolicy: spec.dismissible === false ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)

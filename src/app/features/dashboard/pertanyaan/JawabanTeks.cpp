@@ -106,7 +106,7 @@ std::optional<QString> angkaAwal(const QString &stored)
 {
     const QString text = stored.trimmed();
     if (text.isEmpty())
-        return QStringLiteral("0");
+        return QString(); // no answer yet: the field shows "0" only as its placeholder
     const bool negative = text.startsWith(QLatin1Char('-'));
     const QString digits = negative ? text.mid(1) : text;
     if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isDigit))

@@ -38,8 +38,8 @@ struct Angka {
 Angka regroup(const QString &edited, int caret);
 // The answer a number field's text records: its digits.
 QString angkaJawaban(const QString &teks);
-// The number field's first text for the stored value: a whole number grouped ("" counts as 0);
-// nothing for a value that is no whole number.
+// The number field's first text for the stored value: a whole number grouped ("" stays empty: no
+// answer yet); nothing for a value that is no whole number.
 std::optional<QString> angkaAwal(const QString &stored);
 
 // One option of a multiple-choice question: the code recorded and the label shown.

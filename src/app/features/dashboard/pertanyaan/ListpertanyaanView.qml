@@ -49,11 +49,11 @@ ListView {
         }
         Component {
             id: koordinat
-            InputKoordinat { controller: list.controller; qid: entry.qid }
+            InputKoordinat { controller: list.controller; qid: entry.qid; pertanyaan: entry.pertanyaan }
         }
         Component {
             id: jam
-            InputJam { controller: list.controller; qid: entry.qid }
+            InputJam { controller: list.controller; qid: entry.qid; pertanyaan: entry.pertanyaan }
         }
         Component {
             id: tanggal

@@ -41,6 +41,14 @@ QString cellOf(const Json &row, const QString &key)
     return value->is_string() ? toQString(value->get<std::string>()) : fields::textForm(*value);
 }
 
+// The keys a row must hold before an officer of officer's role may save it, in checking order.
+std::vector<const char *> wajib(const Petugas &officer)
+{
+    if (officer.status == QStringLiteral("PML"))
+        return {kWajibPml.begin(), kWajibPml.end()};
+    return {kWajibLain.begin(), kWajibLain.end()};
+}
+
 Json rowOf(const QVariantMap &row)
 {
     Json out = Json::object();
@@ -65,7 +73,9 @@ PertanyaanController::PertanyaanController(AppContext &context, QObject *parent)
 {
     const int year = dibuat_.date().year();
     const Settings &settings = context.sheets->settings();
-    tahunAwal_ = settings.firstDateYear.value_or(year);
+    // The survey's years, and always the year before this one: an interview of late December is
+    // entered in early January.
+    tahunAwal_ = std::min(settings.firstDateYear.value_or(year), year - 1);
     tahunAkhir_ = settings.lastDateYear.value_or(std::max(year, tahunAwal_));
     // The answers leave through the app's one submission, which outlives every visit.
     PengirimanJawaban::of(context);
@@ -248,7 +258,7 @@ bool PertanyaanController::mencariLokasi(const QString &id) const
 QString PertanyaanController::angkaAwal(const QString &id) const
 {
     const Isian *i = isianOf(id);
-    return i ? i->angkaAwal : QStringLiteral("0");
+    return i ? i->angkaAwal : QString();
 }
 
 // ---- Operations --------------------------------------------------------------------------
@@ -563,7 +573,6 @@ void PertanyaanController::koordinatManual(const QString &id, const QString &tek
 
 bool PertanyaanController::mapContainsValues(const Json &row) const
 {
-    const bool pml = petugasAktif_.status == QStringLiteral("PML");
     Json merged = row.is_object() ? row : Json::object();
     for (const auto &[key, value] : jawaban_.items())
         merged[key] = value;
@@ -572,9 +581,40 @@ bool PertanyaanController::mapContainsValues(const Json &row) const
     devlog::write(jawaban::teksPeta(jawaban_));
 
     const auto filled = [&](const char *key) { return !cellOf(merged, QLatin1String(key)).isEmpty(); };
-    const bool complete = pml ? std::all_of(kWajibPml.begin(), kWajibPml.end(), filled)
-                              : std::all_of(kWajibLain.begin(), kWajibLain.end(), filled);
-    return complete && !jawaban_.empty();
+    const std::vector<const char *> keys = wajib(petugasAktif_);
+    return std::all_of(keys.begin(), keys.end(), filled) && !jawaban_.empty();
+}
+
+QStringList PertanyaanController::belumDijawab() const
+{
+    QStringList missing;
+    if (kiriman_ != BelumDisimpan && kiriman_ != Terkirim && kiriman_ != Tersimpan)
+        return missing;
+    Json merged = baris_;
+    for (const auto &[key, value] : jawaban_.items())
+        merged[key] = value;
+    QStringList ids;
+    for (const char *key : wajib(petugasAktif_)) {
+        const QString id = QLatin1String(key);
+        if (!cellOf(merged, id).isEmpty())
+            continue;
+        const bool asked = std::any_of(listPertanyaan_.questions().begin(), listPertanyaan_.questions().end(),
+                                       [&](const Pertanyaan &q) { return q.id == id; });
+        // A key that no question of this role asks and that the row lacks: the spreadsheet's fault.
+        if (!asked && !fields::find(baris_, key))
+            missing << QStringLiteral("kolom \"%1\" tidak ada di data ruta ini (masalah spreadsheet, hubungi admin)").arg(id);
+        else
+            ids << id;
+    }
+    missing = Pertanyaan::teksUntuk(listPertanyaan_.questions(), ids) + missing;
+    if (jawaban_.empty())
+        missing.prepend(QStringLiteral("belum ada jawaban di kunjungan ini"));
+    return missing;
+}
+
+bool PertanyaanController::adaPerubahan() const
+{
+    return !jawaban_.empty() && jawaban_ != jawabanDisimpan_;
 }
 
 bool PertanyaanController::bisaSimpan() const
@@ -674,6 +714,7 @@ void PertanyaanController::updateSampel()
 {
     if (!bisaSimpan())
         return;
+    jawabanDisimpan_ = jawaban_;
     jawabanAman_ = false;
     belumAman_ = false;
     simpanSelesai_ = false;

@@ -45,6 +45,8 @@ class PertanyaanController : public Controller {
     Q_PROPERTY(kawero::PertanyaanController::Kiriman kiriman READ kiriman NOTIFY changed)
     Q_PROPERTY(bool jawabanAman READ jawabanAman NOTIFY changed)
     Q_PROPERTY(bool bisaSelesai READ bisaSelesai NOTIFY changed)
+    Q_PROPERTY(QStringList belumDijawab READ belumDijawab NOTIFY changed)
+    Q_PROPERTY(bool adaPerubahan READ adaPerubahan NOTIFY changed)
     Q_PROPERTY(QString pesanKiriman READ pesanKiriman NOTIFY changed)
     Q_PROPERTY(int tahunAwal READ tahunAwal CONSTANT)
     Q_PROPERTY(int tahunAkhir READ tahunAkhir CONSTANT)
@@ -159,6 +161,13 @@ public:
     bool mapContainsValues(const Json &row) const;
     // Save is enabled: the household has a "no", mapContainsValues, and no save is under way.
     bool bisaSimpan() const;
+    // What keeps Save disabled, for the officer, in checking order: "no answer yet" when none was
+    // given, then the text of each required question still without a value; a required key that
+    // no question of the role asks and the row lacks is named as a fault of the spreadsheet.
+    // Empty while a save is under way.
+    QStringList belumDijawab() const;
+    // Answers were given that no Save has taken: leaving now drops them.
+    bool adaPerubahan() const;
     // Save: keeps the answers on the device, then (after a fix under way) sends them.
     Q_INVOKABLE void updateSampel();
     Kiriman kiriman() const { return kiriman_; }
@@ -222,6 +231,7 @@ private:
     bool belumAman_ = false; // the first commit of the save failed; it is being tried again
     bool kirimSetelahLokasi_ = false;
     bool simpanSelesai_ = false; // the save's write-ahead ended (on disk or not)
+    Json jawabanDisimpan_ = Json::object(); // the answers of the last Save
     bool tanpaKoordinat_ = false; // the save waited for a position that did not come
     PengirimanJawaban::Hasil hasil_;
 };

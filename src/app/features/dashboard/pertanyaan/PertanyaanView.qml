@@ -28,7 +28,7 @@ Page {
                 objectName: "backButton"
                 text: "\u2190"
                 font.pixelSize: 22
-                onClicked: Navigator.back()
+                onClicked: root.kembali()
             }
             Label {
                 objectName: "namaRuta"
@@ -49,12 +49,14 @@ Page {
         controller: root.controller
         model: root.dibuka ? root.controller.listPertanyaan : null
 
-        footer: Item {
+        footer: Column {
             width: list.width - list.leftMargin - list.rightMargin
-            height: 88
+            topPadding: 20
+            bottomPadding: 20
+            spacing: 10
             FilledButton {
                 objectName: "saveButton"
-                anchors.centerIn: parent
+                anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(parent.width, 240)
                 height: 48
                 text: "Save"
@@ -62,7 +64,47 @@ Page {
                 enabled: root.controller.bisaSimpan
                 onClicked: root.simpan()
             }
+            // Why Save is grey: what is still missing, in the order it is checked.
+            Label {
+                objectName: "belumDijawab"
+                width: parent.width
+                visible: !root.controller.bisaSimpan && root.controller.belumDijawab.length > 0
+                text: "Belum bisa disimpan, masih kurang:\n"
+                      + root.controller.belumDijawab.map(t => "\u2022 " + t).join("\n")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: MyApp.theme.alertRed
+                font.pixelSize: 13
+            }
         }
+    }
+
+    Component {
+        id: tanyaKeluar
+        Label {
+            text: "Jawaban kunjungan ini belum disimpan. Kalau keluar sekarang, jawaban itu hilang."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            padding: 8
+        }
+    }
+
+    // Leaving the visit (the back arrow, and the system's back through the window): with answers
+    // that no Save took, it asks first.
+    function kembali() {
+        if (!root.controller.adaPerubahan) {
+            Navigator.back()
+            return
+        }
+        const dialog = Dialogs.open({
+            title: "Keluar tanpa menyimpan?",
+            content: tanyaKeluar,
+            buttons: [
+                { text: "Tetap di sini", color: MyApp.theme.darkGreen, action: () => Dialogs.close(dialog) },
+                { text: "Keluar", color: MyApp.theme.alertRed,
+                  action: () => { Dialogs.close(dialog); Navigator.back() } }
+            ]
+        })
     }
 
     Component {

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kawero
 
-// A number question: its text, and a field that keeps only digits, grouped by three with ",".
-// The field starts from the household's value and never redraws from the controller.
+// A number question: its text, and a field that takes only digits (whatever the keyboard, a paste
+// included), grouped by three with ",". The field starts from the household's value, empty with
+// "0" as its placeholder when there is none, and never redraws from the controller.
 RowLayout {
     id: input
     required property PertanyaanController controller
@@ -27,6 +28,8 @@ RowLayout {
         Layout.preferredWidth: input.width * 0.3
         horizontalAlignment: TextInput.AlignRight
         inputMethodHints: Qt.ImhDigitsOnly
+        placeholderText: "0"
+        validator: RegularExpressionValidator { regularExpression: /[0-9,]*/ }
         EnterKey.type: Qt.EnterKeyNext
         text: input.controller.angkaAwal(input.qid)
         onTextEdited: {

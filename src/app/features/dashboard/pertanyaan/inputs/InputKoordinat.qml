@@ -2,15 +2,26 @@ import QtQuick
 import QtQuick.Controls
 import Kawero
 
-// A coordinate question: the location box, which redraws on every general notice. "Manual" opens
-// the "Koordinat" dialog with the current coordinate to edit.
-Item {
+// A coordinate question: its text and the location box, which redraws on every general notice.
+// "Manual" opens the "Koordinat" dialog with the current coordinate to edit.
+Column {
     id: input
     required property PertanyaanController controller
     required property string qid
+    required property string pertanyaan
     property int revisi: 0
 
-    implicitHeight: box.implicitHeight
+    spacing: 5
+
+    Label {
+        objectName: "teks_" + input.qid
+        width: parent.width
+        topPadding: 15
+        text: input.pertanyaan
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: 14
+    }
 
     Connections {
         target: input.controller

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Kawero
 
 // A date question: the date box, which redraws on the notices of this question. "Manual" opens
-// the date popup from the bottom, offering the survey's years.
+// the date popup from the bottom, titled with the question, offering the survey's years.
 Item {
     id: input
     required property PertanyaanController controller
@@ -43,6 +43,7 @@ Item {
         const qid = input.qid
         const dialog = Dialogs.open({
             sheet: true,
+            title: input.pertanyaan,
             height: 500,
             content: popup,
             contentProperties: { pickerHeight: 400, awal: controller.bukaTanggal(qid),

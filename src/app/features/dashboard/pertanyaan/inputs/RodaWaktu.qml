@@ -50,12 +50,21 @@ Item {
             picker.diputar(picker.roda())
     }
 
-    // The wheels go to where awal says; only the turns after that are handed on.
+    // The wheels go to where awal says; only the turns after that are handed on. A Tumbler given a
+    // new model puts its wheel back to the first item once it has made the items: the wheels are
+    // set again after that.
     onAwalChanged: {
-        siap = false
         const first = awal.tahunAwal || 0
         const last = Math.max(first, awal.tahunAkhir || 0)
         tahunWheel.model = last - first + 1
+        keAwal()
+        Qt.callLater(keAwal)
+    }
+
+    function keAwal() {
+        siap = false
+        const first = awal.tahunAwal || 0
+        const last = Math.max(first, awal.tahunAkhir || 0)
         tahunWheel.currentIndex = Math.max(0, Math.min(last - first, (awal.tahun || first) - first))
         bulanWheel.currentIndex = (awal.bulan || 1) - 1
         sesuaikanHari()
