@@ -107,6 +107,10 @@ Item {
             compare(findChild(open, "judul").textFormat, Text.PlainText)
             compare(findChild(open, "judul").maximumLineCount, 3)
             compare(findChild(open, "subjudul").maximumLineCount, 1)
+            // A screen reader names each entry by its title.
+            compare(done.Accessible.name, "Sukamaju, RT 001  RW 002  ")
+            compare(done.Accessible.description, "001B - 11001")
+            compare(done.Accessible.role, Accessible.ListItem)
         }
 
         function test_pemutakhiranDialog() {
@@ -313,6 +317,8 @@ Item {
             compare(title.maximumLineCount, 2)
             verify(title.truncated)
             compare(findChild(checked, "subjudul").maximumLineCount, 3)
+            compare(interviewed.Accessible.name, "SITI AMINAH")
+            compare(interviewed.Accessible.description, data.subjudul)
         }
 
         function test_pendataanTapOpensTheQuestionnaire() {
@@ -358,6 +364,26 @@ Item {
             compare(findChild(siti, "subjudul").text, "Desa : Sukamaju,  BS : 001B\nNKS : 11001, PCL : P1")
             compare(findChild(siti, "judul").maximumLineCount, 1)
             compare(findChild(siti, "subjudul").maximumLineCount, 2)
+            compare(siti.Accessible.name, "Siti aminah")
+        }
+
+        // With the keyboard up, the dialog moves above it and "Simpan" stays in sight; its content
+        // scrolls in the room left.
+        function test_pemutakhiranDialogAboveTheKeyboard() {
+            officer("PCL")
+            const c = card(pemutakhiranComponent)
+            mouseClick(findChild(c, "blok0"))
+            tryCompare(dialog(), "opened", true)
+            const shown = dialog()
+            shown.keyboardHeight = 600
+            const simpan = findChild(shown.footer, "dialogButton0")
+            tryVerify(() => simpan.mapToItem(root, 0, simpan.height).y <= root.height - 600)
+            verify(shown.y >= 0)
+            // Taps still reach it: the status tapped, the form checks and sends.
+            mouseClick(findChild(content(), "opsiSudah"))
+            mouseClick(simpan)
+            tryCompare(Dialogs, "openCount", 0)
+            compare(Notices.current.message, "Berhasil")
         }
 
         function test_deteksiMiskin() {

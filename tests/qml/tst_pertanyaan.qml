@@ -38,6 +38,10 @@ Item {
         id: dataCard
         CardData {}
     }
+    Component {
+        id: dateBox
+        GetDate {}
+    }
 
     readonly property string tanpaKode: "{\"1\": \"Ya\"}, \"bukan\": {\"2\": \"Tidak\""
 
@@ -168,6 +172,9 @@ Item {
             verify(item("tanggal_tglCacah"))
             // Another type takes no room; the checker's question is not shown to an enumerator.
             compare(item("pertanyaan_ruta").height, 0)
+            // Every input says its question, the time list and the coordinate too.
+            compare(item("teks_koordinat").text, "Lokasi")
+            compare(item("teks_jamKunjungan").text, "Waktu kunjungan")
             verify(!findChild(screen, "pertanyaan_sPemeriksaan"))
         }
 
@@ -298,6 +305,16 @@ Item {
             compare(findChild(box, "provKoordinat").text, "-4.0123456, 119.6234567")
             compare(findChild(box, "provDerajat").text, "-4° 0' 44.44\", 119° 37' 24.44\"")
             verify(findChild(box, "provLokasi").visible)
+        }
+
+        function test_longDateLabelWraps() {
+            const box = createTemporaryObject(dateBox, root, {
+                width: 380, label: "Tanggal pencacahan rumah tangga oleh petugas pencacah lapangan", value: "01-12-2026" })
+            waitForRendering(box)
+            const label = findChild(box, "dateLabel")
+            compare(label.lineCount, 2)
+            verify(!label.truncated)
+            compare(findChild(box, "dateValue").text, "01-12-2026")
         }
 
         function test_timeList() {

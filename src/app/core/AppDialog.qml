@@ -13,13 +13,18 @@ Dialog {
     property var spec: ({})
     readonly property bool isSheet: spec.sheet === true
 
+    // The on-screen keyboard's height while it shows: every dialog stays above it, its buttons in
+    // sight (a dialog too tall for the room left scrolls its content).
+    property real keyboardHeight: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
+    readonly property real room: parent ? parent.height - keyboardHeight : 0
+
     parent: Overlay.overlay
-    anchors.centerIn: isSheet ? undefined : parent
-    x: 0
-    y: isSheet && parent ? parent.height - height - Qt.inputMethod.keyboardRectangle.height : 0
+    x: isSheet || !parent ? 0 : (parent.width - width) / 2
+    y: isSheet ? room - height : Math.max(8, Math.min((parent ? parent.height - height : 0) / 2, room - height - 8))
     width: isSheet ? (parent ? parent.width : 360) : Math.min(parent ? parent.width - 48 : 360, 380)
     // A sheet's title comes above the height its content was given.
-    height: isSheet && spec.height ? spec.height + (header && header.visible ? header.implicitHeight : 0) : implicitHeight
+    height: isSheet && spec.height ? spec.height + (header && header.visible ? header.implicitHeight : 0)
+                                   : Math.min(implicitHeight, Math.max(0, room - 16))
     modal: true
     title: spec.title || ""
     closePolicy: spec.dismissible === false ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)

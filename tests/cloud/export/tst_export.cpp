@@ -300,15 +300,24 @@ void ExportTest::badRecordWritesNothing_data()
     QTest::newRow("regency code too short") << Export([shortCode](const QString &dir) {
         return writeWorkbook(pencacahan(), households(kSampelHeader, shortCode), dir);
     }) << "template_cacah.xls"
-                                            << "Ekspor template_cacah.xls gagal: kode kabupaten/kota pada data ke-2 "
+                                            << "Ekspor template_cacah.xls gagal: kode kabupaten/kota pada ruta nomor \"2\" "
                                                "kosong atau kurang dari 4 karakter";
+
+    // A household without its number is named by its place in the list.
+    Texts noNumber = shortCode;
+    noNumber[1][0] = "";
+    QTest::newRow("regency code too short, no number") << Export([noNumber](const QString &dir) {
+        return writeWorkbook(pencacahan(), households(kSampelHeader, noNumber), dir);
+    }) << "template_cacah.xls"
+                                                        << "Ekspor template_cacah.xls gagal: kode kabupaten/kota pada ruta "
+                                                           "ke-2 (tanpa nomor) kosong atau kurang dari 4 karakter";
 
     QStringList noKabkota = kSampelHeader;
     noKabkota[1] = "kabupaten";
     QTest::newRow("no regency code") << Export([noKabkota](const QString &dir) {
         return writeWorkbook(pemeriksaan(), households(noKabkota, kSampelRows), dir);
     }) << "template_periksa.xls"
-                                     << "Ekspor template_periksa.xls gagal: kode kabupaten/kota pada data ke-1 kosong "
+                                     << "Ekspor template_periksa.xls gagal: kode kabupaten/kota pada ruta nomor \"1\" kosong "
                                         "atau kurang dari 4 karakter";
 
     QStringList noChecking = kSampelHeader;
@@ -316,7 +325,7 @@ void ExportTest::badRecordWritesNothing_data()
     QTest::newRow("checking without status") << Export([noChecking](const QString &dir) {
         return writeWorkbook(pemeriksaan(), households(noChecking, kSampelRows), dir);
     }) << "template_periksa.xls"
-                                             << "Ekspor template_periksa.xls gagal: data ke-1 tidak punya isian "
+                                             << "Ekspor template_periksa.xls gagal: ruta nomor \"1\" tidak punya isian "
                                                 "\"Sudah Selesai? [sudah / belum]\"";
 
     QStringList noUpdate = kUpdatingHeader;
@@ -324,7 +333,7 @@ void ExportTest::badRecordWritesNothing_data()
     QTest::newRow("listing update without status") << Export([noUpdate](const QString &dir) {
         return writeWorkbook(mutakhir(), blocks(noUpdate, kUpdatingRows), dir);
     }) << "template_mutakhir.xlsx"
-                                                   << "Ekspor template_mutakhir.xlsx gagal: data ke-1 tidak punya "
+                                                   << "Ekspor template_mutakhir.xlsx gagal: blok sensus nomor \"1\" tidak punya "
                                                       "isian \"Sudah Selesai 1 BS? [sudah/belum]\"";
 }
 
@@ -471,7 +480,7 @@ void ExportTest::eksporRunsOneExportAtATime()
     QVERIFY(ekspor.tempMutakhir(&bad));
     QVERIFY(done.wait(60000));
     QCOMPARE(done[1], (QVariantList{QVariant::fromValue(Notices::Error),
-                                    "Ekspor template_mutakhir.xlsx gagal: data ke-1 tidak punya isian "
+                                    "Ekspor template_mutakhir.xlsx gagal: blok sensus nomor \"1\" tidak punya isian "
                                     "\"Sudah Selesai 1 BS? [sudah/belum]\""}));
     QVERIFY(!ekspor.sedangEkspor());
     QVERIFY(!ekspor.tempMutakhir(nullptr));

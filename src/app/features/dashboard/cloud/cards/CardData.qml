@@ -47,6 +47,10 @@ Rectangle {
             required property bool dicacah
             required property bool diperiksa
             objectName: "ruta" + index
+            // What a screen reader says of the entry: its title, then its second line.
+            Accessible.role: Accessible.ListItem
+            Accessible.name: judul
+            Accessible.description: subjudul
             width: ListView.view.width
             height: 100
             radius: 12

@@ -46,6 +46,10 @@ Rectangle {
             required property string judulMiskin
             required property string subjudulMiskin
             objectName: "miskin" + index
+            // What a screen reader says of the entry: its title, then its second line.
+            Accessible.role: Accessible.ListItem
+            Accessible.name: judulMiskin
+            Accessible.description: subjudulMiskin
             width: ListView.view.width
             height: 76
             radius: 12

@@ -41,6 +41,10 @@ Rectangle {
             required property bool selesai
             required property bool tandaTivaro
             objectName: "blok" + index
+            // What a screen reader says of the entry: its title, then its second line.
+            Accessible.role: Accessible.ListItem
+            Accessible.name: judul
+            Accessible.description: subjudul
             width: ListView.view.width
             height: Math.max(64, texts.implicitHeight + 24)
             radius: 12

@@ -24,9 +24,10 @@ Item {
         Text {
             width: row.width * 20 / 28
             anchors.verticalCenter: parent.verticalCenter
-            text: row.label
+            // The colon stays with the word before it: never a line of its own.
+            text: row.label.replace(/ :$/, "\u00a0:")
             textFormat: Text.PlainText
-            wrapMode: Text.Wrap
+            wrapMode: Text.WordWrap
             font.pixelSize: 13
         }
         Item {

@@ -31,11 +31,26 @@ QString keyOf(const Updating &block)
     return block.no.value_or(QString());
 }
 
+// What the officer calls a record: a household or a census block.
+QString nounOf(const Sampel &)
+{
+    return QStringLiteral("ruta");
+}
+
+QString nounOf(const Updating &)
+{
+    return QStringLiteral("blok sensus");
+}
+
 // Why a record cannot be exported, or nothing when it can.
 template <class Record>
 std::optional<QString> refusal(const Template<Record> &t, const Record &record, int index)
 {
-    const QString place = QStringLiteral("data ke-%1").arg(numbers::grouped(index + 1));
+    // Named by its key, as the officer finds it in the list; by its place only when it has none.
+    const QString key = keyOf(record);
+    const QString place = key.isEmpty()
+        ? QStringLiteral("%1 ke-%2 (tanpa nomor)").arg(nounOf(record), numbers::grouped(index + 1))
+        : QStringLiteral("%1 nomor \"%2\"").arg(nounOf(record), key);
     if (kabkotaOf(record).value_or(QString()).size() < 4)
         return QStringLiteral("kode kabupaten/kota pada %1 kosong atau kurang dari 4 karakter").arg(place);
     for (const Column<Record> &column : t.columns)
