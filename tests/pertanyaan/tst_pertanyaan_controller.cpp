@@ -473,8 +473,10 @@ void PertanyaanControllerTest::missingAnswersAreNamed()
     PertanyaanFixture f;
     PertanyaanController &c = f.open("7");
     // A row whose "r203k" is empty and which has no "miskin" key at all (no question asks it).
+    LogCapture log;
     c.bukaRuta(Json{{"no", "7"}, {"sPencacahan", "Sudah"}, {"r203k", ""}, {"r203kp", "4"}, {"catatanKor", "1"},
                     {"catatanKp", "1"}});
+    QVERIFY(log.contains("kolom wajib \"miskin\" tidak ada di baris ruta 7 dan tidak ditanyakan"));
     QCOMPARE(c.belumDijawab(),
              QStringList({"belum ada jawaban di kunjungan ini", "Banyaknya ART (Kor)",
                           "kolom \"miskin\" tidak ada di data ruta ini (masalah spreadsheet, hubungi admin)"}));

@@ -11,6 +11,16 @@ Item {
     height: 915
 
     Component {
+        id: lineProbe
+        TextEdit {
+            readOnly: true
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.WordWrap
+            textMargin: 0
+            padding: 0
+        }
+    }
+    Component {
         id: pemutakhiranComponent
         CardPemutakhiran {}
     }
@@ -406,6 +416,17 @@ Item {
             compare(String(pengeluaran.color), "#4caf50")
             compare(findChild(pengeluaran, "nilai").text, "")
             verify(!findChild(content(), "gagalHitung").visible)
+            // At any width the label wraps to, its colon never starts a line of its own.
+            // (An editor laid out like the label tells where its lines start.)
+            const label = findChild(content(), "statusPengamatanLabel")
+            const probe = createTemporaryObject(lineProbe, root, { text: label.text, font: label.font })
+            for (let width = 60; width <= 320; width += 2) {
+                probe.width = width
+                for (let line = 0; line < probe.lineCount; ++line) {
+                    const first = probe.positionAt(1, (line + 0.5) * probe.contentHeight / probe.lineCount)
+                    verify(probe.text.charAt(first) !== ":", "a line starting with the colon at width " + width)
+                }
+            }
             compare(findChild(content(), "keterangan").text,
                     "1. Nilai pengeluaran per kapita per bulan: Rp.225 lebih kecil dari Garis Kemiskinan Lembah Hijau "
                     + "yaitu Rp.505,470. Jumlah komoditas makanan: 12. Jumlah komoditas bukan makanan: 8.\n Cek kembali "

@@ -151,6 +151,11 @@ void PertanyaanController::bukaRuta(const Json &row)
         }
     }
     devlog::write(Pertanyaan::pilihid(listPertanyaan_.questions()).join(QStringLiteral(", ")));
+    for (const char *key : wajib(petugasAktif_)) {
+        if (!ditanyakan(QLatin1String(key)) && !fields::find(baris_, key))
+            devlog::write(QStringLiteral("kolom wajib \"%1\" tidak ada di baris ruta %2 dan tidak ditanyakan")
+                              .arg(QLatin1String(key), household));
+    }
 
     bool koordinat = false;
     for (const Pertanyaan &q : listPertanyaan_.questions()) {
@@ -598,10 +603,8 @@ QStringList PertanyaanController::belumDijawab() const
         const QString id = QLatin1String(key);
         if (!cellOf(merged, id).isEmpty())
             continue;
-        const bool asked = std::any_of(listPertanyaan_.questions().begin(), listPertanyaan_.questions().end(),
-                                       [&](const Pertanyaan &q) { return q.id == id; });
         // A key that no question of this role asks and that the row lacks: the spreadsheet's fault.
-        if (!asked && !fields::find(baris_, key))
+        if (!ditanyakan(id) && !fields::find(baris_, key))
             missing << QStringLiteral("kolom \"%1\" tidak ada di data ruta ini (masalah spreadsheet, hubungi admin)").arg(id);
         else
             ids << id;
@@ -610,6 +613,12 @@ QStringList PertanyaanController::belumDijawab() const
     if (jawaban_.empty())
         missing.prepend(QStringLiteral("belum ada jawaban di kunjungan ini"));
     return missing;
+}
+
+bool PertanyaanController::ditanyakan(const QString &id) const
+{
+    const std::vector<Pertanyaan> &questions = listPertanyaan_.questions();
+    return std::any_of(questions.begin(), questions.end(), [&](const Pertanyaan &q) { return q.id == id; });
 }
 
 bool PertanyaanController::adaPerubahan() const

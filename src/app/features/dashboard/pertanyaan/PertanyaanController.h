@@ -205,6 +205,8 @@ private:
     void lokasiDiterima(const QString &id, quint64 request, const GeoFix &fix);
     void lokasiGagal(const QString &id, quint64 request, const QString &error);
     bool lokasiBerlaku(const QString &id, quint64 request) const;
+    // A question of the officer's role asks id.
+    bool ditanyakan(const QString &id) const;
     bool adaLokasiDicari() const;
     void recordJam(const QString &id);
     QCoro::Task<> simpanDulu(QString no, Json answers);

@@ -22,6 +22,7 @@ Item {
         property string boxName
         width: column.width
         Text {
+            objectName: row.boxName + "Label"
             width: row.width * 20 / 28
             anchors.verticalCenter: parent.verticalCenter
             // The colon stays with the word before it: never a line of its own.
