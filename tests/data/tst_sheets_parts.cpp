@@ -183,8 +183,7 @@ void SheetsPartsTest::assertionIsSignedForTheService()
     const Json claims = decode(parts[1]);
     QCOMPARE(header["alg"].get<std::string>(), std::string("RS256"));
     QCOMPARE(claims["iss"].get<std::string>(), key_.clientEmail.toStdString());
-    QCOMPARE(claims["scope"].get<std::string>(),
-             std::string("https://www.googleapis.com/auth/spreadsheets https://www.googleapis.com/auth/drive"));
+    QCOMPARE(claims["scope"].get<std::string>(), std::string("https://www.googleapis.com/auth/spreadsheets"));
     QCOMPARE(claims["aud"].get<std::string>(), std::string("https://oauth2.googleapis.com/token"));
     QCOMPARE(claims["iat"].get<qint64>(), qint64(1797473113));
     QCOMPARE(claims["exp"].get<qint64>(), qint64(1797473113 + 3600));

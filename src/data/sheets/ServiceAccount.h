@@ -19,11 +19,12 @@ public:
     QUrl tokenUri() const { return tokenUri_; }
 
     // The RS256-signed JWT bearer assertion for the token exchange: issued at now, valid one hour,
-    // for the spreadsheet and drive scopes, addressed to the document's token_uri.
+    // for the spreadsheet scope alone (the app reads and writes one spreadsheet and touches no
+    // other file: a token must not reach the account's files), addressed to the document's
+    // token_uri.
     QByteArray signAssertion(const QDateTime &now) const;
 
-    static constexpr const char *kScopes =
-        "https://www.googleapis.com/auth/spreadsheets https://www.googleapis.com/auth/drive";
+    static constexpr const char *kScopes = "https://www.googleapis.com/auth/spreadsheets";
     static constexpr int kAssertionLifetimeSecs = 3600;
 
 private:
