@@ -7,6 +7,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 Q_IMPORT_QML_PLUGIN(KaweroPlugin)
 
@@ -18,6 +21,11 @@ int main(int argc, char *argv[])
     // (some 5 MB of a regency's start and officer switch); the threads allocate little enough
     // that sharing the heap costs them nothing measurable. Set before any thread starts.
     mallopt(M_ARENA_MAX, 1);
+#endif
+#ifdef Q_OS_UNIX
+    // What the app writes (the store with households' answers, the log, the workbooks) is for the
+    // user who runs it: no other user of the machine may read it.
+    umask(S_IRWXG | S_IRWXO);
 #endif
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("kawero"));

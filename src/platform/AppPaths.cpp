@@ -1,6 +1,7 @@
 #include "platform/AppPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
@@ -23,6 +24,9 @@ QString dataDir(const QString &overrideDir)
 {
     const QString dir = dataPath(overrideDir);
     QDir().mkpath(dir);
+    // The store and the log live here: the folder is its owner's alone, whatever mode it had.
+    if (!QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        qCWarning(lcPlatform).noquote() << "cannot make the data folder private:" << dir;
     return dir;
 }
 

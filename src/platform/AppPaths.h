@@ -4,8 +4,9 @@
 
 namespace kawero::paths {
 
-// The app's private data folder: the local store and the developer log live here.
-// An explicit folder (--data-dir) wins over the platform's location.
+// The app's private data folder: the local store and the developer log live here. Created when
+// missing and made its owner's alone (0700). An explicit folder (--data-dir) wins over the
+// platform's location.
 QString dataDir(const QString &overrideDir = {});
 
 // The app's private documents folder: "documents" inside the data folder (under --data-dir when

@@ -19,4 +19,14 @@ trap cleanup EXIT
 
 make_demo_province "$build" "$work" selora-demo >/dev/null
 start_demo_service "$build" "$work" selora-demo
+mkdir -m 755 "$work/data"
 "$build/kawero" --tour "$pictures" --settings "$work/settings.json" --data-dir "$work/data"
+
+# What the tour left is its user's alone: every folder 0700, every file 0600 (the store, the log,
+# the workbooks).
+bad=$(find "$work/data" \( -type d ! -perm 700 \) -o \( -type f ! -perm 600 \) -printf '%m %p\n')
+if [ -n "$bad" ]; then
+  echo "tour: readable by other users:" >&2
+  echo "$bad" >&2
+  exit 1
+fi

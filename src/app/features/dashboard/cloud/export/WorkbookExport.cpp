@@ -105,9 +105,8 @@ bool replace(QTemporaryFile &temp, const QString &target, QString &error)
         return false;
     }
     written.close();
-    // A temporary file is private to its owner; the workbook reads as any file the app writes.
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                        | QFileDevice::ReadOther);
+    // The workbook holds households' names and answers: it stays its owner's alone, as the
+    // temporary file was made.
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) != 0) {
         error = QStringLiteral("cannot rename %1 to %2").arg(temp.fileName(), target);
         return false;
