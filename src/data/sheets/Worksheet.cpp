@@ -376,7 +376,8 @@ QCoro::Task<> undo(std::shared_ptr<Spreadsheet::Session> session, QString title,
             next.push_back({undos[i].row, placements[i].met, undos[i].columns});
             if (!keys)
                 keys = co_await lookUpKeys(session, title);
-            const int row = keys->rowOf(toQString(undos[i].owner));
+            // A row without a key cannot be looked up again: it is left as it is.
+            const int row = undos[i].owner.empty() ? -1 : keys->rowOf(toQString(undos[i].owner));
             if (row > 0)
                 next.push_back({row, undos[i].owner, undos[i].columns});
         }
