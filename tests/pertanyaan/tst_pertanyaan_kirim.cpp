@@ -492,14 +492,14 @@ void PertanyaanKirimTest::aSyncWaitsForASendUnderWay()
     PertanyaanController &c = f.open("7");
     c.ketikAngka("r203k", "6", 1);
     c.updateSampel();
-    QTRY_COMPARE(c.kiriman(), K::Mengirim);
     QTRY_VERIFY(c.jawabanAman());
+    QCOMPARE(c.kiriman(), K::Mengirim);
     // The sync starts while the send writes household 7: it waits, and then finds it sent.
-    f.service.emulator.resetStats();
     const CloudController::SyncResult sync = run(cloud.updateOffline());
     QCOMPARE(c.kiriman(), K::Terkirim);
     QCOMPARE(sync.sent, 0);
     QCOMPARE(sync.waiting, 0);
+    // The send's write, and none of the sync's.
     QCOMPARE(requestCount(f.service.emulator.stats(), "POST /v4/spreadsheets/{spreadsheetId}/values:batchUpdate"), 1);
     f.settle();
     QCOMPARE(text(f.sheetRow("7")["r203k"]), text(Json(6)));
